@@ -137,6 +137,7 @@ public:
             if (m_steep.found[i])
                 m_oneSided[i] = 0;
         m_lineTextures = lineTextures(work, m_textures, m_known, m_otherHeights);
+        m_alongEdges = alongEdgeTextures(work, m_textures, m_known, m_slopes, m_edges, m_steep);
         buildLayers();
     }
 
@@ -180,7 +181,10 @@ private:
     void setSource(RetouchCell& cell, int source);
     std::int64_t reuseCost(const RetouchCell& cell, int candidate) const;
     /// The charge for a grain patch (no clear edge) whose pixels the other
-    /// hole cells already show more than `KCrowd` times over.
+    /// hole cells already show more than `KCrowd` times over; and, where
+    /// the surroundings lie in straight layers along their edges, for a
+    /// patch of an edge whose pixels other cells show at all, by what it
+    /// holds beside the edge's own run.
     std::int64_t crowdCost(const RetouchCell& cell, int candidate) const;
     /// Where the line through the cell at the slope of the edge at source
     /// pixel `at` meets the grid's left column, in sixteenths of a row: cells
@@ -268,6 +272,9 @@ private:
     // The shape that shows when a patch is repeated (see `lineTextures`): an
     // edge taken again along its own line continues it.
     std::vector<std::uint32_t> m_lineTextures;
+    // See `alongEdgeTextures`: what shows when an edge's patch is repeated
+    // along the edge's own line.
+    std::vector<std::uint32_t> m_alongEdges;
     // See `patchEdgeSlopes`: the slope of the one clear edge of each patch,
     // and where there is one.
     std::vector<float> m_slopes;
@@ -660,7 +667,7 @@ std::int64_t RetouchWorkGrid::reuseCost(const RetouchCell& cell, int candidate) 
     // charged as any repeat.
     constexpr std::int64_t KSameLine = 16 * 8;
     if ((m_edges[at] || m_steep.found[at]) && std::abs(heights - others * lineHeight(cell, at)) <= others * KSameLine)
-        return 0;
+        return crowd;
     // A flat patch shown twice is not seen; one with a shape is, the more so
     // the more it differs from its own mean, unless the shape runs on along a
     // line. Weighed as a neighbour at full confidence.
@@ -671,7 +678,9 @@ std::int64_t RetouchWorkGrid::crowdCost(const RetouchCell& cell, int candidate) 
 {
     const int cx = positionX(candidate), cy = positionY(candidate);
     const std::size_t at = std::size_t(cy) * m_W + cx;
-    if (m_edges[at] || m_steep.found[at] || m_otherHeights[at] || m_lineTextures[at] == 0)
+    const bool edge = m_edges[at] || m_steep.found[at];
+    const std::uint32_t texture = edge ? m_alongEdges[at] : m_lineTextures[at];
+    if (m_otherHeights[at] || texture == 0 || (edge && !m_layersStraight))
         return 0;
     // The pixels each other source shares with the candidate's patch, in
     // 49ths of a patch: the same source counts in full, one four rows off
@@ -702,6 +711,14 @@ std::int64_t RetouchWorkGrid::crowdCost(const RetouchCell& cell, int candidate) 
     for (const Offset& o : KNeighbours)
         drop(const_cast<RetouchWorkGrid*>(this)->neighbour(cell, o.dx, o.dy),
              [](int dx, int dy) { return std::abs(dx) <= 1 && std::abs(dy) <= 1; });
+    // A shore or a horizon in straight layers is drawn by both sides' edges
+    // and needs no patch of it twice; what a patch of it holds beside its
+    // run (a crest, the end of a streak of surf, a chip on a rock's rim)
+    // comes back in a row along the line, once for each cell that shows it
+    // again. A bending ridge is continued by taking its patches again along
+    // it, and is left to the charge for repeats.
+    if (edge)
+        return shown > 0 ? std::int64_t(KKnownConfidence) * texture * shown / KWhole : 0;
     const std::int64_t excess = shown - KCrowd * KWhole;
     if (excess <= 0)
         return 0;

@@ -356,6 +356,44 @@ TEST_P(ObjectRemovalLandLine, ALandLineLowerOnTheFarSideSlopesDownThroughTheHole
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ObjectRemovalLandLine, testing::Range(1u, 5u));
 
+// A level shore between sky and sea with one white crest on it on each side
+// of a wide hole, the sides narrow beside it: the shore runs on through the
+// hole, and each crest comes back in it once at most. Taken again and again
+// along the shore's own line, a crest makes a row of the same crest, though
+// each copy continues the shore.
+class ObjectRemovalCrest : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(ObjectRemovalCrest, OneCrestOnAShoreIsNotRepeatedAlongIt)
+{
+    constexpr int W = 400, H = 300, KShore = 150, KX0 = 80, KX1 = 339;
+    constexpr scenes::Rgb KWater{40, 100, 140};
+    Scene truth = scenes::makeScene(W, H, H, 5);
+    paintMaterial(truth, 0, KShore, W - 1, H - 1, KWater, 17);
+    for (const int crest : {40, 370})
+        for (int y = KShore - 4; y < KShore; ++y)
+            for (int x = crest - 14; x <= crest + 14; ++x) {
+                const double u = (x - crest) / 14.0, v = (y - KShore) / 4.0;
+                if (u * u + v * v <= 1.0)
+                    std::fill_n(truth.at(x, y), 3, std::uint8_t(245));
+            }
+    const Mask hole = scenes::rectMask(truth, KX0, 90, KX1, 230);
+    const std::uint32_t seed = GetParam();
+    const Removal removal = removeFrom(truth, hole, seed);
+    ASSERT_EQ(removal.outcome, RemovalResult::KFilled);
+    // The hole's columns that show a crest's white near the shore: each
+    // crest (some 25 columns of it) may come back once.
+    int white = 0;
+    for (int x = KX0; x <= KX1; ++x) {
+        bool seen = false;
+        for (int y = KShore - 12; y <= KShore + 8; ++y)
+            seen = seen || scenes::luma(removal.result.at(x, y)) > 215;
+        white += seen;
+    }
+    EXPECT_LE(white, 55) << "seed " << seed << ": the crests' white shows in this many of the hole's columns";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ObjectRemovalCrest, testing::Range(1u, 5u));
+
 // The side of a wall entering the hole from above, between a dark wall and
 // a paler one in a dim room (some 30 levels apart), above a band of another
 // colour at the bottom. Upright with the paler wall close to the hole's right
