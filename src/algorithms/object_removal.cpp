@@ -159,6 +159,7 @@ public:
             if (m_steep.found[i])
                 m_oneSided[i] = 0;
         m_lineTextures = lineTextures(work, m_textures, m_known, m_otherHeights);
+        m_alongEdges = alongEdgeTextures(work, m_textures, m_known, m_slopes, m_edges, m_steep);
         buildLayers();
     }
 
@@ -202,7 +203,10 @@ private:
     void setSource(RetouchCell& cell, int source);
     std::int64_t reuseCost(const RetouchCell& cell, int candidate) const;
     /// The charge for a grain patch (no clear edge) whose pixels the other
-    /// hole cells already show more than `KCrowd` times over.
+    /// hole cells already show more than `KCrowd` times over; and, where
+    /// the surroundings lie in straight layers along their edges, for a
+    /// patch of an edge whose pixels other cells show at all, by what it
+    /// holds beside the edge's own run.
     std::int64_t crowdCost(const RetouchCell& cell, int candidate) const;
     /// Where the line through the cell at the slope of the edge at source
     /// pixel `at` meets the grid's left column, in sixteenths of a row: cells
@@ -227,25 +231,22 @@ private:
     {
         if (!cell.inHole || m_layers.empty())
             return 0;
-        const int a = layerLine(cell.x + 3, cell.y + 3);
-        const int b = layerLine(positionX(candidate) + 3, positionY(candidate) + 3);
-        const int n = int(m_layers.size());
-        if (a < 0 || b < 0 || a >= n || b >= n || !m_layerSeen[std::size_t(a)] || !m_layerSeen[std::size_t(b)])
+        std::array<float, 3> a{}, b{};
+        if (!layerColour(cell.x + 3, cell.y + 3, a) || !layerColour(positionX(candidate) + 3, positionY(candidate) + 3, b))
             return 0;
         double d = 0;
         for (std::size_t c = 0; c < 3; ++c) {
-            const double e = m_layers[std::size_t(a)][c] - m_layers[std::size_t(b)][c];
+            const double e = a[c] - b[c];
             d += e * e;
         }
         return std::int64_t(double(KKnownConfidence) * KOtherLayerPixels * d);
     }
+    /// The mean colour of the layer that work pixel (x, y) lies on, false
+    /// where no layer is seen there.
+    bool layerColour(int x, int y, std::array<float, 3>& colour) const;
     /// Whether the layer line through the cell shows the same layer on both
     /// sides of the hole.
-    bool onLineThrough(const RetouchCell& cell) const
-    {
-        const int a = layerLine(cell.x + 3, cell.y + 3);
-        return a >= 0 && a < int(m_layerThrough.size()) && m_layerThrough[std::size_t(a)];
-    }
+    bool onLineThrough(const RetouchCell& cell) const;
     std::int64_t displacementCost(const RetouchCell& cell, int candidate) const
     {
         if (!cell.inHole)
@@ -293,6 +294,9 @@ private:
     // The shape that shows when a patch is repeated (see `lineTextures`): an
     // edge taken again along its own line continues it.
     std::vector<std::uint32_t> m_lineTextures;
+    // See `alongEdgeTextures`: what shows when an edge's patch is repeated
+    // along the edge's own line.
+    std::vector<std::uint32_t> m_alongEdges;
     // See `patchEdgeSlopes`: the slope of the one clear edge of each patch,
     // and where there is one.
     std::vector<float> m_slopes;
@@ -317,6 +321,28 @@ private:
     // Lines whose mean colours left and right of the hole show one layer.
     std::vector<std::uint8_t> m_layerThrough;
     bool m_layersStraight = true;
+    // Where no one slope layers the surroundings (a headland on the left
+    // whose land lies lower on the right, over a level sea), the rows left
+    // of the hole matched to the rows right of it that show the same layer:
+    // pairs of (left, right) rows from the top down, each pair a line across
+    // the hole from one side's row to the other's. Empty when the layers
+    // are straight lines at `m_layerSlope`.
+    struct RowPair {
+        int left, right;
+    };
+    std::vector<RowPair> m_matchedRows;
+    std::vector<std::array<float, 3>> m_leftRows, m_rightRows;  // from `m_rowsTop` down
+    std::vector<std::uint8_t> m_leftSeen, m_rightSeen;
+    int m_rowsTop = 0;
+    /// Matches the rows of the two sides' colour profiles, keeping their
+    /// order: see `m_matchedRows`.
+    void matchSideRows();
+    /// The matched pair whose line passes nearest to (x, y), -1 for none.
+    int matchedPairAt(int x, int y) const;
+    /// The squared distance between the colours of a left and a right row.
+    double sideDistance(int left, int right) const;
+    /// Whether both rows of the pair are seen and show one layer.
+    bool pairAgrees(const RowPair& p) const;
     int m_threshold = 255;
 };
 
@@ -391,7 +417,8 @@ void RetouchWorkGrid::buildLayers()
         }
     }
 
-    if (bestMixed > KLayeredShare)
+    const bool noSlope = bestMixed > KLayeredShare;
+    if (noSlope)
         best = 0.0f;
 
     // Each line's mean colour over all the known pixels around the hole.
@@ -400,12 +427,17 @@ void RetouchWorkGrid::buildLayers()
     const std::size_t n = lineCount(best, m_layerTop);
     Sums sums(n, {0, 0, 0, 0});
     std::array<Sums, 2> sides{Sums(n, {0, 0, 0, 0}), Sums(n, {0, 0, 0, 0})};
+    // The grounds beside the hole, without the objects standing there.
+    std::array<Sums, 2> grounds{Sums(n, {0, 0, 0, 0}), Sums(n, {0, 0, 0, 0})};
     for (int y = by0; y <= by1; ++y)
         for (int x = bx0; x <= bx1; ++x)
             if (m_known.allKnown(x, y, 1, 1)) {
                 add(sums, best, m_layerTop, x, y);
-                if (x < m_x0 || x > m_x1)
+                if (x < m_x0 || x > m_x1) {
                     add(sides[x < m_x0 ? 0 : 1], best, m_layerTop, x, y);
+                    if (!m_objects[std::size_t(y) * m_W + x])
+                        add(grounds[x < m_x0 ? 0 : 1], best, m_layerTop, x, y);
+                }
             }
     // Over a patch's height around line l.
     auto around = [&](const Sums& lines, int l) {
@@ -429,6 +461,26 @@ void RetouchWorkGrid::buildLayers()
         if (left[3] >= 8 && right[3] >= 8)
             m_layerThrough[std::size_t(l)] = meanDistance(left, right) <= KTwoLayers;
     }
+    // Level rows on each side, over a patch's height, for matching them.
+    m_matchedRows.clear();
+    if (noSlope) {
+        m_rowsTop = m_layerTop;
+        m_leftRows.assign(n, {0, 0, 0});
+        m_rightRows.assign(n, {0, 0, 0});
+        m_leftSeen.assign(n, 0);
+        m_rightSeen.assign(n, 0);
+        for (int l = 0; l < int(n); ++l)
+            for (int side = 0; side < 2; ++side) {
+                const std::array<double, 4> acc = around(grounds[std::size_t(side)], l);
+                if (acc[3] < 8)
+                    continue;
+                auto& rows = side == 0 ? m_leftRows : m_rightRows;
+                (side == 0 ? m_leftSeen : m_rightSeen)[std::size_t(l)] = 1;
+                for (std::size_t c = 0; c < 3; ++c)
+                    rows[std::size_t(l)][c] = float(acc[c] / acc[3]);
+            }
+        matchSideRows();
+    }
     // The clear edges beside the hole, within its rows, on each side: when
     // their middle slope is not the layers' one, the boundary they draw bends
     // (a ridge), and the layers' straight lines are only a chord through it.
@@ -449,6 +501,127 @@ void RetouchWorkGrid::buildLayers()
         if (std::abs(double(*middle) - double(best)) > KStraightSlope)
             m_layersStraight = false;
     }
+}
+
+void RetouchWorkGrid::matchSideRows()
+{
+    // A monotone alignment of the two profiles (each row of one side paired
+    // with a row of the other, in order, neither running ahead of the other
+    // by more than KMostShift rows) that minimises the colour differences of
+    // the pairs plus KShiftCost for each row one side moves on alone: a
+    // level ground stays paired level, and a boundary that lies lower on one
+    // side is paired with its own continuation there. Rows within KOneGround
+    // of each other cost nothing (shades of one ground are no reason to pair
+    // them off level), and rows of two grounds cost alike however different.
+    constexpr int KMostShift = 30;
+    constexpr double KShiftCost = 3.0 * 20 * 20;
+    constexpr double KOneGround = 3.0 * 20 * 20;
+    const int n = int(m_leftRows.size());
+    if (n == 0)
+        return;
+    auto pairCost = [&](int l, int r) {
+        if (!m_leftSeen[std::size_t(l)] || !m_rightSeen[std::size_t(r)])
+            return 0.0;
+        const double d = sideDistance(l, r);
+        return d <= KOneGround ? 0.0 : std::min(d, KTwoLayers);
+    };
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    const int band = 2 * KMostShift + 1;  // r - l + KMostShift in 0 .. band - 1
+    std::vector<double> total(std::size_t(n) * band, kNone);
+    std::vector<std::uint8_t> from(std::size_t(n) * band, 0);  // 0 both, 1 left alone, 2 right alone
+    auto at = [&](int l, int r) { return std::size_t(l) * band + std::size_t(r - l + KMostShift); };
+    for (int l = 0; l < n; ++l)
+        for (int r = std::max(l - KMostShift, 0); r <= std::min(l + KMostShift, n - 1); ++r) {
+            double best = l == 0 && r == 0 ? 0.0 : kNone;
+            std::uint8_t move = 0;
+            if (l > 0 && r > 0 && std::abs(r - l) <= KMostShift && total[at(l - 1, r - 1)] < best)
+                best = total[at(l - 1, r - 1)];
+            if (l > 0 && std::abs(r - l + 1) <= KMostShift && total[at(l - 1, r)] + KShiftCost < best) {
+                best = total[at(l - 1, r)] + KShiftCost;
+                move = 1;
+            }
+            if (r > 0 && std::abs(r - 1 - l) <= KMostShift && total[at(l, r - 1)] + KShiftCost < best) {
+                best = total[at(l, r - 1)] + KShiftCost;
+                move = 2;
+            }
+            if (best == kNone)
+                continue;
+            total[at(l, r)] = best + pairCost(l, r);
+            from[at(l, r)] = move;
+        }
+    int l = n - 1, r = n - 1;
+    std::vector<RowPair> path;
+    while (true) {
+        path.push_back({l, r});
+        if (l == 0 && r == 0)
+            break;
+        const std::uint8_t move = from[at(l, r)];
+        l -= move != 2;
+        r -= move != 1;
+    }
+    m_matchedRows.assign(path.rbegin(), path.rend());
+}
+
+int RetouchWorkGrid::matchedPairAt(int x, int y) const
+{
+    if (m_matchedRows.empty())
+        return -1;
+    const double t = std::clamp(double(x - m_x0) / double(std::max(m_x1 - m_x0, 1)), 0.0, 1.0);
+    const double row = double(y - m_rowsTop);
+    auto lineRow = [&](const RowPair& p) { return p.left + t * (p.right - p.left); };
+    // The pairs' lines keep their order at every column.
+    const auto next = std::lower_bound(m_matchedRows.begin(), m_matchedRows.end(), row,
+                                       [&](const RowPair& p, double v) { return lineRow(p) < v; });
+    if (next == m_matchedRows.end())
+        return lineRow(m_matchedRows.back()) >= row - 1 ? int(m_matchedRows.size()) - 1 : -1;
+    if (next != m_matchedRows.begin() && row - lineRow(*(next - 1)) < lineRow(*next) - row)
+        return int(next - m_matchedRows.begin()) - 1;
+    return lineRow(*next) <= row + 1 ? int(next - m_matchedRows.begin()) : -1;
+}
+
+bool RetouchWorkGrid::layerColour(int x, int y, std::array<float, 3>& colour) const
+{
+    // Rows that the matching pairs with rows of another ground on the other
+    // side keep the level line's colour.
+    const int k = matchedPairAt(x, y);
+    if (k < 0 || !pairAgrees(m_matchedRows[std::size_t(k)])) {
+        const int a = layerLine(x, y);
+        if (a < 0 || a >= int(m_layers.size()) || !m_layerSeen[std::size_t(a)])
+            return false;
+        colour = m_layers[std::size_t(a)];
+        return true;
+    }
+    const RowPair& p = m_matchedRows[std::size_t(k)];
+    const float t = float(std::clamp(double(x - m_x0) / double(std::max(m_x1 - m_x0, 1)), 0.0, 1.0));
+    for (std::size_t c = 0; c < 3; ++c)
+        colour[c] = (1.0f - t) * m_leftRows[std::size_t(p.left)][c] + t * m_rightRows[std::size_t(p.right)][c];
+    return true;
+}
+
+double RetouchWorkGrid::sideDistance(int left, int right) const
+{
+    double d = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const double e = double(m_leftRows[std::size_t(left)][c]) - m_rightRows[std::size_t(right)][c];
+        d += e * e;
+    }
+    return d;
+}
+
+bool RetouchWorkGrid::pairAgrees(const RowPair& p) const
+{
+    return m_leftSeen[std::size_t(p.left)] && m_rightSeen[std::size_t(p.right)] &&
+           sideDistance(p.left, p.right) <= KTwoLayers;
+}
+
+bool RetouchWorkGrid::onLineThrough(const RetouchCell& cell) const
+{
+    if (m_matchedRows.empty()) {
+        const int a = layerLine(cell.x + 3, cell.y + 3);
+        return a >= 0 && a < int(m_layerThrough.size()) && m_layerThrough[std::size_t(a)];
+    }
+    const int k = matchedPairAt(cell.x + 3, cell.y + 3);
+    return k >= 0 && pairAgrees(m_matchedRows[std::size_t(k)]);
 }
 
 void RetouchWorkGrid::keepSidesIntoTheHole()
@@ -522,7 +695,7 @@ std::int64_t RetouchWorkGrid::reuseCost(const RetouchCell& cell, int candidate) 
     // charged as any repeat.
     constexpr std::int64_t KSameLine = 16 * 8;
     if ((m_edges[at] || m_steep.found[at]) && std::abs(heights - others * lineHeight(cell, at)) <= others * KSameLine)
-        return 0;
+        return crowd;
     // A flat patch shown twice is not seen; one with a shape is, the more so
     // the more it differs from its own mean, unless the shape runs on along a
     // line. Weighed as a neighbour at full confidence.
@@ -533,7 +706,9 @@ std::int64_t RetouchWorkGrid::crowdCost(const RetouchCell& cell, int candidate) 
 {
     const int cx = positionX(candidate), cy = positionY(candidate);
     const std::size_t at = std::size_t(cy) * m_W + cx;
-    if (m_edges[at] || m_steep.found[at] || m_otherHeights[at] || m_lineTextures[at] == 0)
+    const bool edge = m_edges[at] || m_steep.found[at];
+    const std::uint32_t texture = edge ? m_alongEdges[at] : m_lineTextures[at];
+    if (m_otherHeights[at] || texture == 0 || (edge && !m_layersStraight))
         return 0;
     // The pixels each other source shares with the candidate's patch, in
     // 49ths of a patch: the same source counts in full, one four rows off
@@ -564,6 +739,14 @@ std::int64_t RetouchWorkGrid::crowdCost(const RetouchCell& cell, int candidate) 
     for (const Offset& o : KNeighbours)
         drop(const_cast<RetouchWorkGrid*>(this)->neighbour(cell, o.dx, o.dy),
              [](int dx, int dy) { return std::abs(dx) <= 1 && std::abs(dy) <= 1; });
+    // A shore or a horizon in straight layers is drawn by both sides' edges
+    // and needs no patch of it twice; what a patch of it holds beside its
+    // run (a crest, the end of a streak of surf, a chip on a rock's rim)
+    // comes back in a row along the line, once for each cell that shows it
+    // again. A bending ridge is continued by taking its patches again along
+    // it, and is left to the charge for repeats.
+    if (edge)
+        return shown > 0 ? std::int64_t(KKnownConfidence) * texture * shown / KWhole : 0;
     const std::int64_t excess = shown - KCrowd * KWhole;
     if (excess <= 0)
         return 0;

@@ -239,6 +239,17 @@ class KnownAreaTable;
 std::vector<std::uint32_t> lineTextures(const CImage& image, const std::vector<std::uint32_t>& textures,
                                         const KnownAreaTable& known, const std::vector<std::uint8_t>& where);
 
+/// How much each patch of one clear edge (marked in `edges`, its slope in
+/// `slopes`; or marked in `steep.found`, its lean there) differs from the
+/// fully known patch four pixels on along that edge, the nearer way: a
+/// patch of a straight edge scores near 0, one that holds a crest, a chip or
+/// the end of a streak on the edge scores high. 0 for the other patches;
+/// the texture (from `textures`) where neither neighbour is known.
+struct SteepEdges;
+std::vector<std::uint32_t> alongEdgeTextures(const CImage& image, const std::vector<std::uint32_t>& textures,
+                                             const KnownAreaTable& known, const std::vector<float>& slopes,
+                                             const std::vector<std::uint8_t>& edges, const SteepEdges& steep);
+
 /// The patches whose one clear edge is steeper than two rows a column and
 /// runs on for some 8 pixels up or down (a wall's side, a tower's), one entry
 /// a pixel as in `patchEdgeSlopes`.

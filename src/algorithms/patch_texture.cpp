@@ -84,6 +84,38 @@ std::vector<std::uint32_t> lineTextures(const CImage& image, const std::vector<s
     return result;
 }
 
+std::vector<std::uint32_t> alongEdgeTextures(const CImage& image, const std::vector<std::uint32_t>& textures,
+                                             const KnownAreaTable& known, const std::vector<float>& slopes,
+                                             const std::vector<std::uint8_t>& edges, const SteepEdges& steep)
+{
+    const int W = image.width(), H = image.height();
+    std::vector<std::uint32_t> result(std::size_t(std::max(W, 0)) * std::max(H, 0), 0);
+    constexpr int KReach = 4;
+    const std::size_t stride = std::size_t(W) * 4;
+    base::parallelFor(0, std::size_t(std::max(H - KPatchSide + 1, 0)), 8, [&](std::size_t begin, std::size_t end) {
+        for (int y = int(begin); y < int(end); ++y)
+            for (int x = 0; x + KPatchSide <= W; ++x) {
+                const std::size_t at = std::size_t(y) * W + x;
+                const bool isSteep = steep.found[at] != 0;
+                if ((!edges[at] && !isSteep) || !known.allKnown(x, y, KPatchSide, KPatchSide))
+                    continue;
+                std::uint64_t least = textures[at];
+                for (const int way : {-1, 1}) {
+                    const int u = isSteep ? x + int(std::lround(steep.columnsPerRow[at] * float(way * KReach)))
+                                          : x + way * KReach;
+                    const int v = isSteep ? y + way * KReach : y + int(std::lround(slopes[at] * float(way * KReach)));
+                    if (u < 0 || v < 0 || u + KPatchSide > W || v + KPatchSide > H ||
+                        !known.allKnown(u, v, KPatchSide, KPatchSide))
+                        continue;
+                    least = std::min(least, blockDistance(image.pixel(x, y), image.pixel(u, v), stride, KPatchSide,
+                                                          KPatchSide));
+                }
+                result[at] = std::uint32_t(least);
+            }
+    });
+    return result;
+}
+
 namespace {
 
 /// Drops the steep edges that do not run on, at about their lean, for two

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <new>
 #include <string>
 #include <tuple>
@@ -303,6 +305,94 @@ TEST_P(ObjectRemovalSlope, ASlopingBoundaryBetweenTwoFlatColoursRunsStraightThro
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ObjectRemovalSlope, testing::Range(1u, 21u));
+
+// Land whose top lies 60 rows lower right of the hole than left of it (a
+// headland against the sky, ending behind what stood there), over a sea
+// whose edge is level on both sides: no one slope layers both. The land's
+// line runs down through the hole from one side's height to the other's,
+// not on at its left height to a wall where the fill from the right begins.
+class ObjectRemovalLandLine : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(ObjectRemovalLandLine, ALandLineLowerOnTheFarSideSlopesDownThroughTheHole)
+{
+    constexpr int W = 480, H = 320, KLeftTop = 100, KRightTop = 160, KSeaTop = 210;
+    constexpr int KX0 = 160, KX1 = 319;
+    constexpr scenes::Rgb KLand{150, 130, 80}, KWater{40, 100, 140};
+    auto line = [](double x) { return KLeftTop + (KRightTop - KLeftTop) * std::clamp((x - KX0) / (KX1 - KX0), 0.0, 1.0); };
+    Scene truth = scenes::makeScene(W, H, H, 7);
+    for (int x = 0; x < W; ++x) {
+        const int top = int(std::lround(line(x)));
+        paintMaterial(truth, x, top, x, KSeaTop - 1, KLand, 11u + std::uint32_t(x));
+        paintMaterial(truth, x, KSeaTop, x, H - 1, KWater, 13u + std::uint32_t(x));
+    }
+    const Mask hole = scenes::rectMask(truth, KX0, 60, KX1, 260);
+    const std::uint32_t seed = GetParam();
+    const Removal removal = removeFrom(truth, hole, seed);
+    ASSERT_EQ(removal.outcome, RemovalResult::KFilled);
+    // In each column of the hole, the first row (from the top) nearer the
+    // land than the sky is where the filled land begins.
+    auto nearer = [](const std::uint8_t* p, scenes::Rgb a, scenes::Rgb b) {
+        return std::abs(p[0] - a.r) + std::abs(p[2] - a.b) < std::abs(p[0] - b.r) + std::abs(p[2] - b.b);
+    };
+    // Flat patches make the slope of short steps; a wall is one of 60 rows.
+    double worst = 0;
+    int steepest = 0;
+    std::vector<int> tops;
+    for (int x = KX0 + 8; x <= KX1 - 8; ++x) {
+        int top = KSeaTop;
+        for (int y = 60; y < KSeaTop; ++y)
+            if (nearer(removal.result.at(x, y), KLand, scenes::KSky)) {
+                top = y;
+                break;
+            }
+        worst = std::max(worst, std::abs(top - line(x)));
+        tops.push_back(top);
+        if (tops.size() > 8)
+            steepest = std::max(steepest, std::abs(top - tops[tops.size() - 9]));
+    }
+    EXPECT_LE(worst, 16.0) << "seed " << seed << ": the land's top strays this many rows from its line";
+    EXPECT_LE(steepest, 24) << "seed " << seed << ": the land's top steps this many rows in eight columns";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ObjectRemovalLandLine, testing::Range(1u, 5u));
+
+// A level shore between sky and sea with one white crest on it on each side
+// of a wide hole, the sides narrow beside it: the shore runs on through the
+// hole, and each crest comes back in it once at most. Taken again and again
+// along the shore's own line, a crest makes a row of the same crest, though
+// each copy continues the shore.
+class ObjectRemovalCrest : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(ObjectRemovalCrest, OneCrestOnAShoreIsNotRepeatedAlongIt)
+{
+    constexpr int W = 400, H = 300, KShore = 150, KX0 = 80, KX1 = 339;
+    constexpr scenes::Rgb KWater{40, 100, 140};
+    Scene truth = scenes::makeScene(W, H, H, 5);
+    paintMaterial(truth, 0, KShore, W - 1, H - 1, KWater, 17);
+    for (const int crest : {40, 370})
+        for (int y = KShore - 4; y < KShore; ++y)
+            for (int x = crest - 14; x <= crest + 14; ++x) {
+                const double u = (x - crest) / 14.0, v = (y - KShore) / 4.0;
+                if (u * u + v * v <= 1.0)
+                    std::fill_n(truth.at(x, y), 3, std::uint8_t(245));
+            }
+    const Mask hole = scenes::rectMask(truth, KX0, 90, KX1, 230);
+    const std::uint32_t seed = GetParam();
+    const Removal removal = removeFrom(truth, hole, seed);
+    ASSERT_EQ(removal.outcome, RemovalResult::KFilled);
+    // The hole's columns that show a crest's white near the shore: each
+    // crest (some 25 columns of it) may come back once.
+    int white = 0;
+    for (int x = KX0; x <= KX1; ++x) {
+        bool seen = false;
+        for (int y = KShore - 12; y <= KShore + 8; ++y)
+            seen = seen || scenes::luma(removal.result.at(x, y)) > 215;
+        white += seen;
+    }
+    EXPECT_LE(white, 55) << "seed " << seed << ": the crests' white shows in this many of the hole's columns";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ObjectRemovalCrest, testing::Range(1u, 5u));
 
 // The side of a wall entering the hole from above, between a dark wall and
 // a paler one in a dim room (some 30 levels apart), above a band of another

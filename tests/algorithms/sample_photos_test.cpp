@@ -197,14 +197,17 @@ TEST_P(SampleRidge, RunsOnThroughAHoleOnIt)
 INSTANTIATE_TEST_SUITE_P(Seeds, SampleRidge, testing::Range(1u, 21u));
 
 /// The row, in each column of `box`, where the sea begins below the beach:
-/// the first bluish pixel (blue 16 or more above red: water and surf) below
-/// the first sandy one (red 10 or more above blue), or the box's bottom.
+/// the first bluish pixel (blue 16 or more above red) that is water (blue 40
+/// or more above red) or surf (luma 160 or more) below the first sandy one
+/// (red 10 or more above blue), or the box's bottom. The dune's scrub in
+/// shadow is bluish too (about 100, 112, 119), but neither.
 std::vector<int> seaTopRows(const scenes::Scene& s, const base::IntRect& box)
 {
     return firstRowsWhere(s, box, [] {
         return [sand = false](const std::uint8_t* p) mutable {
             sand = sand || p[0] - p[2] >= 10;
-            return sand && p[2] - p[0] >= 16;
+            const int blue = p[2] - p[0];
+            return sand && blue >= 16 && (blue >= 40 || scenes::luma(p) >= 160);
         };
     });
 }
@@ -253,7 +256,7 @@ TEST_P(SampleSea, RunsOnAcrossTheBigHoleWithoutAStep)
     EXPECT_LT(double(dark) / double(seen), 0.005) << "seed " << seed << ": dark share of the sky under the man";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SampleSea, testing::Range(1u, 9u));
+INSTANTIATE_TEST_SUITE_P(Seeds, SampleSea, testing::Range(1u, 25u));
 
 // The pitted rock at the beach's left edge lifted away, its loose outline
 // running off the photo: the hole's rows hold little else of its kind than a
