@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "algorithms/known_area_table.h"
@@ -14,6 +15,7 @@
 #include "algorithms/object_patches.h"
 #include "algorithms/patch_distance.h"
 #include "algorithms/retouch_tree.h"
+#include "algorithms/wall_sides.h"
 #include "base/parallel.h"
 
 namespace {
@@ -87,6 +89,11 @@ constexpr std::int64_t KObjectRimShare = 32;
 // wide hole comes near: charged from 16 showings on, its edge breaks into a
 // step where the fills from the two sides meet.
 constexpr std::int64_t KCrowd = 20;
+// A hole cell beside a wall's side running through the hole, taking the
+// ground of the side's other side (see `WallSides`): charged as a source
+// from another layer. While the fill still grows from the rim such a source
+// is not taken at all: the cell waits for its own side's fill.
+constexpr double KAcrossSidePixels = KOtherLayerPixels;
 
 struct RetouchCell {
     int source = KNoPosition;
@@ -129,6 +136,7 @@ public:
                 m_oneSided[i] = 0;
         m_slopes = patchEdgeSlopes(work, &m_edges, &m_steep);
         keepSidesIntoTheHole();
+        m_wallSides.emplace(work, m_known, m_steep, m_objects, x0, y0, x1, y1);
         // A wall's side seen only above the hole is the border between two
         // grounds that runs on behind what stood there, not a thing standing
         // on one side: charged, it stops at the hole's rim, and the two
@@ -224,6 +232,13 @@ private:
         const int a = layerLine(cell.x + 3, cell.y + 3);
         return a >= 0 && a < int(m_layerThrough.size()) && m_layerThrough[std::size_t(a)];
     }
+    std::int64_t sideCost(const RetouchCell& cell, int candidate) const
+    {
+        if (!cell.inHole)
+            return 0;
+        const double d = m_wallSides->crossing(cell.x, cell.y, positionX(candidate), positionY(candidate));
+        return std::int64_t(double(KKnownConfidence) * KAcrossSidePixels * d);
+    }
     std::int64_t displacementCost(const RetouchCell& cell, int candidate) const
     {
         if (!cell.inHole)
@@ -295,6 +310,7 @@ private:
     // Lines whose mean colours left and right of the hole show one layer.
     std::vector<std::uint8_t> m_layerThrough;
     bool m_layersStraight = true;
+    std::optional<WallSides> m_wallSides;
     int m_threshold = 255;
 };
 
@@ -656,7 +672,8 @@ std::int64_t RetouchWorkGrid::overlapCost(int candidate, const RetouchCell& n, i
 int RetouchWorkGrid::candidateCost(const RetouchCell& cell, int candidate, std::int64_t bound)
 {
     // Summed in 64 bits: 255 × a full overlap mismatch × 3 passes 32 bits.
-    std::int64_t sum = reuseCost(cell, candidate) + displacementCost(cell, candidate) + layerCost(cell, candidate);
+    std::int64_t sum = reuseCost(cell, candidate) + displacementCost(cell, candidate) + layerCost(cell, candidate) +
+                       sideCost(cell, candidate);
     if (cell.inHole) {
         const std::size_t at = std::size_t(positionY(candidate)) * m_W + positionX(candidate);
         sum += std::int64_t(KKnownConfidence) * KOneSidedCost * m_oneSided[at] * m_textures[at];
@@ -684,6 +701,8 @@ bool RetouchWorkGrid::offer(RetouchCell& cell, int candidate)
     if (m_threshold > 0 && m_layersStraight && onLineThrough(cell) &&
         !m_steep.found[std::size_t(positionY(candidate)) * m_W + positionX(candidate)] &&
         layerCost(cell, candidate) > std::int64_t(double(KKnownConfidence) * KOtherLayerPixels * KOtherLayerFirst))
+        return false;
+    if (m_threshold > 0 && sideCost(cell, candidate) > 0)
         return false;
     const int cost = candidateCost(cell, candidate, cell.cost);
     if (cost >= cell.cost)

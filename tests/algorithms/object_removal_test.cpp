@@ -356,7 +356,9 @@ TEST_P(ObjectRemovalWall, ASideEnteringTheHoleFromAboveRunsOnThroughIt)
 
 INSTANTIATE_TEST_SUITE_P(Walls, ObjectRemovalWall,
                          testing::Combine(testing::Values(WallSide{"upright", 250, 0, 150, 300},
-                                                          WallSide{"leaning", 220, 0.3, 190, 340}),
+                                                          WallSide{"leaning", 220, 0.3, 190, 340},
+                                                          WallSide{"nearTheRight", 330, 0, 40, 360},
+                                                          WallSide{"nearTheRightLeaning", 300, 0.15, 30, 370}),
                                           testing::Values(1u, 2u, 3u, 4u)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +

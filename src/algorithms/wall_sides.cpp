@@ -1,0 +1,248 @@
+#include "algorithms/wall_sides.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace algorithms {
+
+namespace {
+
+// Steep edges whose lines meet the hole's rim within this many pixels of
+// each other draw one side; a side needs this many of them.
+constexpr double KSameSide = 4.0;
+constexpr std::size_t KSideEdges = 8;
+// The two grounds beside a side differ by at least 15 levels a channel: less
+// is a shade within one ground.
+constexpr double KTwoGrounds = 3.0 * 15 * 15;
+// A side's grounds are read from this far off its line, in pixels, past the
+// blur of the edge itself; and along each row of the hole from the nearest
+// known pixels on each side, over this many of them.
+constexpr int KGroundFrom = 3, KGroundTo = 7;
+constexpr int KGroundPixels = 4;
+constexpr int KGroundMargin = 40;
+
+// A patch that a side's line crosses, right of it by some share of its
+// pixels, takes a source whose colour lies between the side's two grounds by
+// that share, give or take this much: a source on the side, as far in.
+constexpr double KCrossingOff = 0.25;
+// A side's line is fitted to where it crosses at least this many rows.
+constexpr double KFitRows = 6;
+
+double squaredDistance(const std::array<float, 3>& a, const std::array<float, 3>& b)
+{
+    double d = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const double e = double(a[c]) - double(b[c]);
+        d += e * e;
+    }
+    return d;
+}
+
+}  // namespace
+
+WallSides::Colour WallSides::pixelColour(int x, int y) const
+{
+    const std::uint8_t* p = m_work.pixel(x, y);
+    return {float(p[0]), float(p[1]), float(p[2])};
+}
+
+double WallSides::Side::share(const Colour& c) const
+{
+    double along = 0, length = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const double axis = double(right[k]) - double(left[k]);
+        along += (double(c[k]) - double(left[k])) * axis;
+        length += axis * axis;
+    }
+    return length > 0 ? along / length : 0.5;
+}
+
+WallSides::WallSides(const CImage& work, const KnownAreaTable& known, const SteepEdges& steep,
+                     const std::vector<std::uint8_t>& objects, int x0, int y0, int x1, int y1)
+    : m_work(work), m_known(known), m_W(work.width()), m_H(work.height()), m_x0(x0), m_y0(y0), m_x1(x1), m_y1(y1)
+{
+    struct Entry {
+        int row;
+        double enters, lean;
+        int x, y;
+    };
+    const int holeTop = y0 + KPatchSide, holeBottom = y1;
+    std::vector<Entry> entries;
+    for (int y = 0; y < m_H; ++y)
+        for (int x = 0; x < m_W; ++x) {
+            const std::size_t at = std::size_t(y) * m_W + x;
+            if (!steep.found[at] || objects[at])
+                continue;
+            const int row = y + KPatchSide <= holeTop ? holeTop : y >= holeBottom ? holeBottom : -1;
+            if (row < 0)
+                continue;
+            const double lean = steep.columnsPerRow[at];
+            entries.push_back({row, x + 3 + lean * (row - (y + 3)), lean, x, y});
+        }
+    if (entries.empty())
+        return;
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.row != b.row ? a.row < b.row : a.enters < b.enters;
+    });
+
+    m_patchMeans.assign(std::size_t(m_W) * m_H, Colour{});
+    for (int y = 0; y + KPatchSide <= m_H; ++y)
+        for (int x = 0; x + KPatchSide <= m_W; ++x) {
+            std::array<int, 3> sum{};
+            for (int v = 0; v < KPatchSide; ++v) {
+                const std::uint8_t* p = work.pixel(x, y + v);
+                for (int u = 0; u < KPatchSide; ++u, p += 4)
+                    for (std::size_t c = 0; c < 3; ++c)
+                        sum[c] += p[c];
+            }
+            for (std::size_t c = 0; c < 3; ++c)
+                m_patchMeans[std::size_t(y) * m_W + x][c] = float(sum[c]) / float(KPatchSide * KPatchSide);
+        }
+
+    for (std::size_t first = 0; first < entries.size();) {
+        std::size_t end = first + 1;
+        while (end < entries.size() && entries[end].row == entries[first].row &&
+               entries[end].enters - entries[first].enters <= KSameSide)
+            ++end;
+        if (end - first >= KSideEdges) {
+            std::vector<double> enters, leans;
+            std::vector<int> rows;
+            for (std::size_t k = first; k < end; ++k) {
+                enters.push_back(entries[k].enters);
+                leans.push_back(entries[k].lean);
+                rows.push_back(entries[k].y + 3);
+            }
+            const auto middle = [](std::vector<double>& v) {
+                std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+                return v[v.size() / 2];
+            };
+            Side side;
+            side.row = entries[first].row;
+            side.column = middle(enters);
+            side.lean = middle(leans);
+            findGrounds(side, rows);
+            fitLine(side, rows);
+            findGrounds(side, rows);
+            if (squaredDistance(side.left, side.right) >= KTwoGrounds) {
+                findRowsItParts(side);
+                m_sides.push_back(std::move(side));
+            }
+        }
+        first = end;
+    }
+}
+
+void WallSides::findGrounds(Side& side, const std::vector<int>& edgeRows) const
+{
+    std::array<std::array<double, 4>, 2> sums{};
+    for (const int y : edgeRows) {
+        const int line = int(std::lround(side.at(y)));
+        for (int d = KGroundFrom; d <= KGroundTo; ++d)
+            for (int s = 0; s < 2; ++s) {
+                const int x = s == 0 ? line - d : line + d;
+                if (x < 0 || x >= m_W || !m_known.allKnown(x, y, 1, 1))
+                    continue;
+                const std::uint8_t* p = m_work.pixel(x, y);
+                for (std::size_t c = 0; c < 3; ++c)
+                    sums[std::size_t(s)][c] += p[c];
+                sums[std::size_t(s)][3] += 1;
+            }
+    }
+    for (std::size_t s = 0; s < 2; ++s) {
+        Colour& colour = s == 0 ? side.left : side.right;
+        for (std::size_t c = 0; c < 3; ++c)
+            colour[c] = sums[s][3] > 0 ? float(sums[s][c] / sums[s][3]) : 0.0f;
+    }
+    if (sums[0][3] < 8 || sums[1][3] < 8)
+        side.right = side.left;
+}
+
+void WallSides::fitLine(Side& side, const std::vector<int>& edgeRows) const
+{
+    // The lean of a patch's edge is read from its gradients, give or take a
+    // tenth of a column a row: over a tall hole, enough to miss the side by
+    // a cell. Where the line lies on each row is read from the pixels.
+    const auto [lowest, highest] = std::minmax_element(edgeRows.begin(), edgeRows.end());
+    double n = 0, sy = 0, sx = 0, syy = 0, sxy = 0;
+    for (int y = *lowest; y <= *highest; ++y) {
+        const int from = int(std::floor(side.at(y))) - KGroundFrom, to = int(std::ceil(side.at(y))) + KGroundFrom;
+        if (from < 0 || to + 1 >= m_W || !m_known.allKnown(from, y, to - from + 2, 1))
+            continue;
+        // The first step from the left ground's side over the middle.
+        for (int x = from; x <= to; ++x) {
+            const double a = side.share(pixelColour(x, y)), b = side.share(pixelColour(x + 1, y));
+            if (a < 0.5 && b >= 0.5) {
+                const double at = x + (0.5 - a) / (b - a);
+                n += 1;
+                sy += y;
+                sx += at;
+                syy += double(y) * y;
+                sxy += double(y) * at;
+                break;
+            }
+        }
+    }
+    const double spread = n * syy - sy * sy;
+    if (n < KFitRows || spread <= 0)
+        return;
+    const double lean = (n * sxy - sy * sx) / spread;
+    side.column = (sx - lean * sy) / n + lean * side.row;
+    side.lean = lean;
+}
+
+void WallSides::findRowsItParts(Side& side) const
+{
+    side.parts.assign(std::size_t(m_y1 + KPatchSide - m_y0), 0);
+    // The mean of the first known pixels met going from the line one way
+    // along row y, or nothing.
+    auto groundFrom = [&](int y, int x, int step, Colour& colour) {
+        const int stop = step < 0 ? std::max(m_x0 - KGroundMargin, 0) : std::min(m_x1 + KGroundMargin, m_W - 1);
+        std::array<double, 3> sum{};
+        int count = 0;
+        for (; count < KGroundPixels && (step < 0 ? x >= stop : x <= stop); x += step) {
+            if (!m_known.allKnown(x, y, 1, 1)) {
+                if (count > 0)
+                    break;
+                continue;
+            }
+            const std::uint8_t* p = m_work.pixel(x, y);
+            for (std::size_t c = 0; c < 3; ++c)
+                sum[c] += p[c];
+            ++count;
+        }
+        for (std::size_t c = 0; c < 3; ++c)
+            colour[c] = count > 0 ? float(sum[c] / count) : 0.0f;
+        return count > 0;
+    };
+    for (int y = m_y0; y < m_y1 + KPatchSide && y < m_H; ++y) {
+        const int line = int(std::lround(side.at(y)));
+        Colour left, right;
+        if (groundFrom(y, line - KGroundFrom, -1, left) && groundFrom(y, line + KGroundFrom, 1, right))
+            side.parts[std::size_t(y - m_y0)] = side.share(left) < 0.5 && side.share(right) > 0.5;
+    }
+}
+
+double WallSides::crossing(int x, int y, int sx, int sy) const
+{
+    if (m_sides.empty() || sx < 0 || sy < 0 || sx >= m_W || sy >= m_H)
+        return 0;
+    const int row = y + 3 - m_y0;
+    const Colour& source = m_patchMeans[std::size_t(sy) * m_W + sx];
+    for (const Side& side : m_sides) {
+        if (row < 0 || row >= int(side.parts.size()) || !side.parts[std::size_t(row)])
+            continue;
+        // The share of the patch's pixels right of the line: a patch that the
+        // line crosses takes a source that the side crosses as far in.
+        double right = 0;
+        for (int v = 0; v < KPatchSide; ++v)
+            right += std::clamp(double(x + KPatchSide) - side.at(y + v), 0.0, double(KPatchSide));
+        right /= KPatchSide * KPatchSide;
+        const double share = side.share(source);
+        const bool across = right <= 0 ? share > 0.5 : right >= 1 ? share < 0.5 : std::abs(share - right) > KCrossingOff;
+        if (across)
+            return squaredDistance(side.left, side.right);
+    }
+    return 0;
+}
+
+}  // namespace algorithms
