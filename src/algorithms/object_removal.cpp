@@ -92,8 +92,10 @@ constexpr std::int64_t KCrowd = 20;
 // A hole cell beside a wall's side running through the hole, taking the
 // ground of the side's other side (see `WallSides`): charged as a source
 // from another layer. While the fill still grows from the rim such a source
-// is not taken at all: the cell waits for its own side's fill.
+// is not taken at all for this many passes from the first one offered: the
+// cell waits for its own side's fill, which comes some two cells a pass.
 constexpr double KAcrossSidePixels = KOtherLayerPixels;
+constexpr int KSideWaitPasses = 16;
 
 struct RetouchCell {
     int source = KNoPosition;
@@ -311,6 +313,10 @@ private:
     std::vector<std::uint8_t> m_layerThrough;
     bool m_layersStraight = true;
     std::optional<WallSides> m_wallSides;
+    // The pass at which each cell was first offered a source from across a
+    // wall's side, or -1.
+    std::vector<int> m_sideWaits;
+    int m_passes = 0;
     int m_threshold = 255;
 };
 
@@ -582,6 +588,7 @@ void RetouchWorkGrid::buildTree()
 void RetouchWorkGrid::initialState()
 {
     m_cells.resize(std::size_t(m_columns) * m_rows);
+    m_sideWaits.assign(m_cells.size(), -1);
     for (int j = 0; j < m_rows; ++j)
         for (int i = 0; i < m_columns; ++i) {
             RetouchCell& c = *cellAt(i, j);
@@ -702,8 +709,13 @@ bool RetouchWorkGrid::offer(RetouchCell& cell, int candidate)
         !m_steep.found[std::size_t(positionY(candidate)) * m_W + positionX(candidate)] &&
         layerCost(cell, candidate) > std::int64_t(double(KKnownConfidence) * KOtherLayerPixels * KOtherLayerFirst))
         return false;
-    if (m_threshold > 0 && sideCost(cell, candidate) > 0)
-        return false;
+    if (m_threshold > 0 && sideCost(cell, candidate) > 0) {
+        int& since = m_sideWaits[std::size_t(cell.j) * m_columns + cell.i];
+        if (since < 0)
+            since = m_passes;
+        if (m_passes - since < KSideWaitPasses)
+            return false;
+    }
     const int cost = candidateCost(cell, candidate, cell.cost);
     if (cost >= cell.cost)
         return false;
@@ -779,6 +791,7 @@ void RetouchWorkGrid::improve(RetouchCell& cell, bool countOpen, int& open)
 
 int RetouchWorkGrid::pass()
 {
+    ++m_passes;
     int open = 0;
     for (RetouchCell* c : m_active)
         improve(*c, false, open);

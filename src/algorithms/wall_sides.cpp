@@ -17,13 +17,16 @@ constexpr double KTwoGrounds = 3.0 * 15 * 15;
 // A side's grounds are read from this far off its line, in pixels, past the
 // blur of the edge itself; and along each row of the hole from the nearest
 // known pixels on each side, over this many of them.
-constexpr int KGroundFrom = 3, KGroundTo = 7;
+constexpr int KGroundFrom = 3, KGroundTo = 10;
+// A wall's ground varies from its mean by less than a third of the step
+// between the two grounds (the spread, squared, a ninth).
+constexpr double KPlainGround = 9.0;
 constexpr int KGroundPixels = 4;
 constexpr int KGroundMargin = 40;
 
 // A patch that a side's line crosses, right of it by some share of its
-// pixels, takes a source whose colour lies between the side's two grounds by
-// that share, give or take this much: a source on the side, as far in.
+// pixels, takes a source that the line crosses as far in, give or take this
+// much; a patch wholly on one side, a source that far on the same side.
 constexpr double KCrossingOff = 0.25;
 // A side's line is fitted to where it crosses at least this many rows.
 constexpr double KFitRows = 6;
@@ -66,16 +69,19 @@ WallSides::WallSides(const CImage& work, const KnownAreaTable& known, const Stee
         double enters, lean;
         int x, y;
     };
-    const int holeTop = y0 + KPatchSide, holeBottom = y1;
+    // Only the sides above the hole: what stands up into the hole from below
+    // (a post, a column, a leg) may end anywhere in it, but a side coming
+    // down into it, a wall's or a tower's, goes on down to the ground.
+    const int holeTop = y0 + KPatchSide;
     std::vector<Entry> entries;
     for (int y = 0; y < m_H; ++y)
         for (int x = 0; x < m_W; ++x) {
             const std::size_t at = std::size_t(y) * m_W + x;
             if (!steep.found[at] || objects[at])
                 continue;
-            const int row = y + KPatchSide <= holeTop ? holeTop : y >= holeBottom ? holeBottom : -1;
-            if (row < 0)
+            if (y + KPatchSide > holeTop)
                 continue;
+            const int row = holeTop;
             const double lean = steep.columnsPerRow[at];
             entries.push_back({row, x + 3 + lean * (row - (y + 3)), lean, x, y});
         }
@@ -84,20 +90,6 @@ WallSides::WallSides(const CImage& work, const KnownAreaTable& known, const Stee
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.row != b.row ? a.row < b.row : a.enters < b.enters;
     });
-
-    m_patchMeans.assign(std::size_t(m_W) * m_H, Colour{});
-    for (int y = 0; y + KPatchSide <= m_H; ++y)
-        for (int x = 0; x + KPatchSide <= m_W; ++x) {
-            std::array<int, 3> sum{};
-            for (int v = 0; v < KPatchSide; ++v) {
-                const std::uint8_t* p = work.pixel(x, y + v);
-                for (int u = 0; u < KPatchSide; ++u, p += 4)
-                    for (std::size_t c = 0; c < 3; ++c)
-                        sum[c] += p[c];
-            }
-            for (std::size_t c = 0; c < 3; ++c)
-                m_patchMeans[std::size_t(y) * m_W + x][c] = float(sum[c]) / float(KPatchSide * KPatchSide);
-        }
 
     for (std::size_t first = 0; first < entries.size();) {
         std::size_t end = first + 1;
@@ -120,41 +112,53 @@ WallSides::WallSides(const CImage& work, const KnownAreaTable& known, const Stee
             side.row = entries[first].row;
             side.column = middle(enters);
             side.lean = middle(leans);
-            findGrounds(side, rows);
-            fitLine(side, rows);
-            findGrounds(side, rows);
-            if (squaredDistance(side.left, side.right) >= KTwoGrounds) {
-                findRowsItParts(side);
-                m_sides.push_back(std::move(side));
+            if (findGrounds(side, rows)) {
+                fitLine(side, rows);
+                if (findGrounds(side, rows)) {
+                    findRowsItParts(side);
+                    m_sides.push_back(std::move(side));
+                }
             }
         }
         first = end;
     }
 }
 
-void WallSides::findGrounds(Side& side, const std::vector<int>& edgeRows) const
+bool WallSides::findGrounds(Side& side, const std::vector<int>& edgeRows) const
 {
-    std::array<std::array<double, 4>, 2> sums{};
+    // R, G, B, the sum of their squares and the count, on each side.
+    std::array<std::array<double, 5>, 2> sums{};
     for (const int y : edgeRows) {
         const int line = int(std::lround(side.at(y)));
         for (int d = KGroundFrom; d <= KGroundTo; ++d)
-            for (int s = 0; s < 2; ++s) {
+            for (std::size_t s = 0; s < 2; ++s) {
                 const int x = s == 0 ? line - d : line + d;
                 if (x < 0 || x >= m_W || !m_known.allKnown(x, y, 1, 1))
                     continue;
                 const std::uint8_t* p = m_work.pixel(x, y);
-                for (std::size_t c = 0; c < 3; ++c)
-                    sums[std::size_t(s)][c] += p[c];
-                sums[std::size_t(s)][3] += 1;
+                for (std::size_t c = 0; c < 3; ++c) {
+                    sums[s][c] += p[c];
+                    sums[s][3] += double(p[c]) * p[c];
+                }
+                sums[s][4] += 1;
             }
     }
+    if (sums[0][4] < 8 || sums[1][4] < 8)
+        return false;
+    std::array<double, 2> spread{};
     for (std::size_t s = 0; s < 2; ++s) {
         Colour& colour = s == 0 ? side.left : side.right;
-        for (std::size_t c = 0; c < 3; ++c)
-            colour[c] = sums[s][3] > 0 ? float(sums[s][c] / sums[s][3]) : 0.0f;
+        double square = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            colour[c] = float(sums[s][c] / sums[s][4]);
+            square += double(colour[c]) * colour[c];
+        }
+        spread[s] = sums[s][3] / sums[s][4] - square;
     }
-    if (sums[0][3] < 8 || sums[1][3] < 8)
-        side.right = side.left;
+    // Both grounds are plain beside the step between them: the edges in a
+    // grid of windows or in a pattern part no two grounds.
+    const double step = squaredDistance(side.left, side.right);
+    return step >= KTwoGrounds && spread[0] * KPlainGround <= step && spread[1] * KPlainGround <= step;
 }
 
 void WallSides::fitLine(Side& side, const std::vector<int>& edgeRows) const
@@ -222,24 +226,25 @@ void WallSides::findRowsItParts(Side& side) const
     }
 }
 
+double WallSides::Side::rightShare(int x, int y) const
+{
+    double right = 0;
+    for (int v = 0; v < KPatchSide; ++v)
+        right += std::clamp(double(x + KPatchSide) - at(y + v), 0.0, double(KPatchSide));
+    return right / (KPatchSide * KPatchSide);
+}
+
 double WallSides::crossing(int x, int y, int sx, int sy) const
 {
-    if (m_sides.empty() || sx < 0 || sy < 0 || sx >= m_W || sy >= m_H)
-        return 0;
     const int row = y + 3 - m_y0;
-    const Colour& source = m_patchMeans[std::size_t(sy) * m_W + sx];
     for (const Side& side : m_sides) {
         if (row < 0 || row >= int(side.parts.size()) || !side.parts[std::size_t(row)])
             continue;
-        // The share of the patch's pixels right of the line: a patch that the
-        // line crosses takes a source that the side crosses as far in.
-        double right = 0;
-        for (int v = 0; v < KPatchSide; ++v)
-            right += std::clamp(double(x + KPatchSide) - side.at(y + v), 0.0, double(KPatchSide));
-        right /= KPatchSide * KPatchSide;
-        const double share = side.share(source);
-        const bool across = right <= 0 ? share > 0.5 : right >= 1 ? share < 0.5 : std::abs(share - right) > KCrossingOff;
-        if (across)
+        // A source is told by where it lies from the line, not by its colour:
+        // each ground has its own shades and marks, a picture hanging on the
+        // paler wall among them. A patch that the line crosses takes a source
+        // that the line crosses as far in.
+        if (std::abs(side.rightShare(x, y) - side.rightShare(sx, sy)) > KCrossingOff)
             return squaredDistance(side.left, side.right);
     }
     return 0;

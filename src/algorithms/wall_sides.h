@@ -7,8 +7,8 @@
 #include "algorithms/known_area_table.h"
 #include "algorithms/patch_distance.h"
 
-/// The sides of walls that a hole cuts: straight lines that run into the hole
-/// from above or below it, with a darker ground on one side and a paler one
+/// The sides of walls that a hole cuts: straight lines that run down into the
+/// hole from above it, with a darker ground on one side and a paler one
 /// on the other (the corner of a room behind a head, a house's wall against
 /// the sky).
 ///
@@ -27,8 +27,8 @@ namespace algorithms {
 
 class WallSides {
 public:
-    /// Takes the lines from the steep edges of `steep` that lie above or
-    /// below the hole and run on into it (already chosen by the caller),
+    /// Takes the lines from the steep edges of `steep` that lie above the
+    /// hole and run on into it (already chosen by the caller),
     /// leaving out those on `objects` (one byte a patch): the outline of a
     /// thing standing beside the hole is not a wall's side.
     WallSides(const CImage& work, const KnownAreaTable& known, const SteepEdges& steep,
@@ -36,8 +36,8 @@ public:
 
     /// The squared difference (over R, G and B) of the two grounds of the
     /// side that the patch at (`x`, `y`) lies beside and that the source patch
-    /// at (`sx`, `sy`) would carry across, showing the other side's ground;
-    /// 0 when it crosses none.
+    /// at (`sx`, `sy`), lying on its other side, would carry across; 0 when
+    /// it crosses none.
     double crossing(int x, int y, int sx, int sy) const;
 
     bool empty() const { return m_sides.empty(); }
@@ -55,8 +55,12 @@ private:
         double at(double y) const { return column + lean * (y - row); }
         /// Where `c` lies from the left ground (0) to the right one (1).
         double share(const Colour& c) const;
+        /// The share of the pixels of the patch at (x, y) right of the line.
+        double rightShare(int x, int y) const;
     };
-    void findGrounds(Side& side, const std::vector<int>& edgeRows) const;
+    /// The grounds on the two sides of the line, and whether they are two
+    /// plain grounds that differ.
+    bool findGrounds(Side& side, const std::vector<int>& edgeRows) const;
     void fitLine(Side& side, const std::vector<int>& edgeRows) const;
     void findRowsItParts(Side& side) const;
     Colour pixelColour(int x, int y) const;
@@ -66,7 +70,6 @@ private:
     int m_W, m_H;
     int m_x0, m_y0, m_x1, m_y1;
     std::vector<Side> m_sides;
-    std::vector<Colour> m_patchMeans;  // the mean colour of each 7 × 7 patch
 };
 
 }  // namespace algorithms
