@@ -95,7 +95,7 @@ constexpr std::int64_t KCrowd = 20;
 // is not taken at all for this many passes from the first one offered: the
 // cell waits for its own side's fill, which comes some two cells a pass.
 constexpr double KAcrossSidePixels = KOtherLayerPixels;
-constexpr int KSideWaitPasses = 16;
+constexpr int KSideWaitPasses = 40;
 
 struct RetouchCell {
     int source = KNoPosition;
