@@ -18,11 +18,11 @@ constexpr double KTwoGrounds = 3.0 * 15 * 15;
 // blur of the edge itself; and along each row of the hole from the nearest
 // known pixels on each side, over this many of them.
 constexpr int KGroundFrom = 3, KGroundTo = 10;
+constexpr int KGroundPixels = 4;
+constexpr int KGroundMargin = 40;
 // A wall's ground varies from its mean by less than a third of the step
 // between the two grounds (the spread, squared, a ninth).
 constexpr double KPlainGround = 9.0;
-constexpr int KGroundPixels = 4;
-constexpr int KGroundMargin = 40;
 
 // A patch that a side's line crosses, right of it by some share of its
 // pixels, takes a source that the line crosses as far in, give or take this
@@ -65,36 +65,29 @@ WallSides::WallSides(const CImage& work, const KnownAreaTable& known, const Stee
     : m_work(work), m_known(known), m_W(work.width()), m_H(work.height()), m_x0(x0), m_y0(y0), m_x1(x1), m_y1(y1)
 {
     struct Entry {
-        int row;
-        double enters, lean;
-        int x, y;
+        double enters, lean;  // where its line meets the hole's top row, and its lean
+        int y;
     };
     // Only the sides above the hole: what stands up into the hole from below
     // (a post, a column, a leg) may end anywhere in it, but a side coming
     // down into it, a wall's or a tower's, goes on down to the ground.
     const int holeTop = y0 + KPatchSide;
     std::vector<Entry> entries;
-    for (int y = 0; y < m_H; ++y)
+    for (int y = 0; y + KPatchSide <= std::min(holeTop, m_H); ++y)
         for (int x = 0; x < m_W; ++x) {
             const std::size_t at = std::size_t(y) * m_W + x;
             if (!steep.found[at] || objects[at])
                 continue;
-            if (y + KPatchSide > holeTop)
-                continue;
-            const int row = holeTop;
             const double lean = steep.columnsPerRow[at];
-            entries.push_back({row, x + 3 + lean * (row - (y + 3)), lean, x, y});
+            entries.push_back({x + 3 + lean * (holeTop - (y + 3)), lean, y});
         }
     if (entries.empty())
         return;
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.row != b.row ? a.row < b.row : a.enters < b.enters;
-    });
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.enters < b.enters; });
 
     for (std::size_t first = 0; first < entries.size();) {
         std::size_t end = first + 1;
-        while (end < entries.size() && entries[end].row == entries[first].row &&
-               entries[end].enters - entries[first].enters <= KSameSide)
+        while (end < entries.size() && entries[end].enters - entries[first].enters <= KSameSide)
             ++end;
         if (end - first >= KSideEdges) {
             std::vector<double> enters, leans;
@@ -109,7 +102,7 @@ WallSides::WallSides(const CImage& work, const KnownAreaTable& known, const Stee
                 return v[v.size() / 2];
             };
             Side side;
-            side.row = entries[first].row;
+            side.row = holeTop;
             side.column = middle(enters);
             side.lean = middle(leans);
             if (findGrounds(side, rows)) {

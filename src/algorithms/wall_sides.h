@@ -45,7 +45,7 @@ public:
 private:
     using Colour = std::array<float, 3>;
     struct Side {
-        double column = 0;  // where the line crosses row `row`, at patch centres
+        double column = 0;  // the line's column at pixel row `row`, the hole's top
         double lean = 0;    // columns per row
         int row = 0;
         Colour left{}, right{};
