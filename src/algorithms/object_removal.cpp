@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "algorithms/known_area_table.h"
@@ -14,6 +15,7 @@
 #include "algorithms/object_patches.h"
 #include "algorithms/patch_distance.h"
 #include "algorithms/retouch_tree.h"
+#include "algorithms/wall_sides.h"
 #include "base/parallel.h"
 
 namespace {
@@ -90,6 +92,13 @@ constexpr std::int64_t KObjectRimShare = 32;
 // wide hole comes near: charged from 16 showings on, its edge breaks into a
 // step where the fills from the two sides meet.
 constexpr std::int64_t KCrowd = 20;
+// A hole cell beside a wall's side running through the hole, taking the
+// ground of the side's other side (see `WallSides`): charged as a source
+// from another layer. While the fill still grows from the rim such a source
+// is not taken at all for this many passes from the first one offered: the
+// cell waits for its own side's fill, which comes some two cells a pass.
+constexpr double KAcrossSidePixels = KOtherLayerPixels;
+constexpr int KSideWaitPasses = 40;
 
 // A hole pixel takes the mean of the patches that reach it, each weighed
 // by the square of its radial weight there. Taken as the first patch to
@@ -151,6 +160,7 @@ public:
                 m_oneSided[i] = 0;
         m_slopes = patchEdgeSlopes(work, &m_edges, &m_steep);
         keepSidesIntoTheHole();
+        m_wallSides.emplace(work, m_known, m_steep, m_objects, x0, y0, x1, y1);
         // A wall's side seen only above the hole is the border between two
         // grounds that runs on behind what stood there, not a thing standing
         // on one side: charged, it stops at the hole's rim, and the two
@@ -247,6 +257,13 @@ private:
     /// Whether the layer line through the cell shows the same layer on both
     /// sides of the hole.
     bool onLineThrough(const RetouchCell& cell) const;
+    std::int64_t sideCost(const RetouchCell& cell, int candidate) const
+    {
+        if (!cell.inHole)
+            return 0;
+        const double d = m_wallSides->crossing(cell.x, cell.y, positionX(candidate), positionY(candidate));
+        return std::int64_t(double(KKnownConfidence) * KAcrossSidePixels * d);
+    }
     std::int64_t displacementCost(const RetouchCell& cell, int candidate) const
     {
         if (!cell.inHole)
@@ -343,6 +360,11 @@ private:
     double sideDistance(int left, int right) const;
     /// Whether both rows of the pair are seen and show one layer.
     bool pairAgrees(const RowPair& p) const;
+    std::optional<WallSides> m_wallSides;
+    // The pass at which each cell was first offered a source from across a
+    // wall's side, or -1.
+    std::vector<int> m_sideWaits;
+    int m_passes = 0;
     int m_threshold = 255;
 };
 
@@ -777,6 +799,7 @@ void RetouchWorkGrid::buildTree()
 void RetouchWorkGrid::initialState()
 {
     m_cells.resize(std::size_t(m_columns) * m_rows);
+    m_sideWaits.assign(m_cells.size(), -1);
     for (int j = 0; j < m_rows; ++j)
         for (int i = 0; i < m_columns; ++i) {
             RetouchCell& c = *cellAt(i, j);
@@ -867,7 +890,8 @@ std::int64_t RetouchWorkGrid::overlapCost(int candidate, const RetouchCell& n, i
 int RetouchWorkGrid::candidateCost(const RetouchCell& cell, int candidate, std::int64_t bound)
 {
     // Summed in 64 bits: 255 × a full overlap mismatch × 3 passes 32 bits.
-    std::int64_t sum = reuseCost(cell, candidate) + displacementCost(cell, candidate) + layerCost(cell, candidate);
+    std::int64_t sum = reuseCost(cell, candidate) + displacementCost(cell, candidate) + layerCost(cell, candidate) +
+                       sideCost(cell, candidate);
     if (cell.inHole) {
         const std::size_t at = std::size_t(positionY(candidate)) * m_W + positionX(candidate);
         sum += std::int64_t(KKnownConfidence) * KOneSidedCost * m_oneSided[at] * m_textures[at];
@@ -896,6 +920,13 @@ bool RetouchWorkGrid::offer(RetouchCell& cell, int candidate)
         !m_steep.found[std::size_t(positionY(candidate)) * m_W + positionX(candidate)] &&
         layerCost(cell, candidate) > std::int64_t(double(KKnownConfidence) * KOtherLayerPixels * KOtherLayerFirst))
         return false;
+    if (m_threshold > 0 && sideCost(cell, candidate) > 0) {
+        int& since = m_sideWaits[std::size_t(cell.j) * m_columns + cell.i];
+        if (since < 0)
+            since = m_passes;
+        if (m_passes - since < KSideWaitPasses)
+            return false;
+    }
     const int cost = candidateCost(cell, candidate, cell.cost);
     if (cost >= cell.cost)
         return false;
@@ -971,6 +1002,7 @@ void RetouchWorkGrid::improve(RetouchCell& cell, bool countOpen, int& open)
 
 int RetouchWorkGrid::pass()
 {
+    ++m_passes;
     int open = 0;
     for (RetouchCell* c : m_active)
         improve(*c, false, open);

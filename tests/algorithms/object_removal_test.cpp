@@ -398,9 +398,11 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ObjectRemovalCrest, testing::Range(1u, 5u));
 // a paler one in a dim room (some 30 levels apart), above a band of another
 // colour at the bottom. Upright with the paler wall close to the hole's right
 // side, and leaning: the fills from the two sides meet along the wall's side,
-// not wherever they reach each other first, in a staircase of cells. (Where
-// the paler fill reaches the side's line before the side has come down so
-// far, the side may step aside by one cell and go on from there.)
+// not wherever they reach each other first, in a staircase of cells. Also
+// with the side close to one of the hole's sides, so that the wall on that
+// side lies near the line while the other's fill has far to come: the near
+// wall's fill reaches the line long before the side has come down so far,
+// and must not run on over it.
 struct WallSide {
     const char* name;
     double top, lean;  // the side's column at row 0 and its columns per row
@@ -446,7 +448,10 @@ TEST_P(ObjectRemovalWall, ASideEnteringTheHoleFromAboveRunsOnThroughIt)
 
 INSTANTIATE_TEST_SUITE_P(Walls, ObjectRemovalWall,
                          testing::Combine(testing::Values(WallSide{"upright", 250, 0, 150, 300},
-                                                          WallSide{"leaning", 220, 0.3, 190, 340}),
+                                                          WallSide{"leaning", 220, 0.3, 190, 340},
+                                                          WallSide{"nearTheRight", 330, 0, 40, 360},
+                                                          WallSide{"nearTheRightLeaning", 300, 0.15, 30, 370},
+                                                          WallSide{"nearTheLeftLeaning", 70, 0.15, 30, 370}),
                                           testing::Values(1u, 2u, 3u, 4u)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
