@@ -61,9 +61,6 @@ constexpr double KTwoLayers = 3.0 * 40 * 40;
 // least mixed slope is chance, and a sea edge charged along it sinks across
 // the hole; the layers are then taken level, as a landscape's lie.
 constexpr double KLayeredShare = 0.2;
-// A slope is judged only when at least this share of the lines through the
-// hole's rows show known pixels on both of its sides.
-constexpr double KSeenThrough = 0.5;
 // While the fill still grows from the rim (the threshold above 0), a cell on
 // a layer line that both sides show alike takes no source from a line whose
 // mean colour differs from its own by more than half of two layers'
@@ -99,25 +96,6 @@ constexpr std::int64_t KCrowd = 20;
 // cell waits for its own side's fill, which comes some two cells a pass.
 constexpr double KAcrossSidePixels = KOtherLayerPixels;
 constexpr int KSideWaitPasses = 40;
-
-// A hole pixel takes the mean of the patches that reach it, each weighed
-// by the square of its radial weight there. Taken as the first patch to
-// reach it sets, with the later ones mixed into the room it leaves, the
-// pixel goes to the upper or left patch of each pair wherever that one's
-// weight is high, and to the lower or right one elsewhere: where the cells
-// of two grounds meet, the border between them comes out notched at every
-// cell, in teeth of a third of a cell. The square keeps each patch's own
-// texture where it is the nearer one. The hole pixel keeps alpha 0 while
-// the patches are blended; `taken` (at most four patches of 255², sixteenths
-// kept) says it was reached.
-void blendIntoHole(std::uint8_t* d, const std::uint8_t* src, int t, std::uint16_t& taken)
-{
-    const int w = std::max((t * t) >> 4, 1);
-    const int sum = taken + w;
-    for (int ch = 0; ch < 3; ++ch)
-        d[ch] = std::uint8_t((d[ch] * taken + src[ch] * w + sum / 2) / sum);
-    taken = std::uint16_t(std::min(sum, 0xFFFF));
-}
 
 struct RetouchCell {
     int source = KNoPosition;
@@ -423,13 +401,7 @@ void RetouchWorkGrid::buildLayers()
             mixed += d > KTwoLayers;
             difference += d;
         }
-        // A steep slope compares only the few lines that still find known
-        // pixels on both sides, far above the hole on one side and far below
-        // it on the other: that those agree is chance (the water far below a
-        // boat on the left, the water far above the barge beside it on the
-        // right), and charged along such a slope the barge's hull climbs into
-        // the hole in a diagonal front of cells.
-        if (compared < std::max(8, int(KSeenThrough * (m_y1 - m_y0 + 1))))
+        if (compared < 8)
             continue;
         const double share = double(mixed) / compared, mean = difference / compared;
         if (share < bestMixed || (share == bestMixed && mean < bestDifference)) {
@@ -1099,10 +1071,6 @@ void RetouchWorkGrid::blendFullSize(CImage& region, int s)
     const int Wf = region.width(), Hf = region.height();
     const int bx0 = std::clamp(s * (m_x0 - 10), 0, Wf - 1), by0 = std::clamp(s * (m_y0 - 10), 0, Hf - 1);
     const int bx1 = std::clamp(s * (m_x1 + 10), 0, Wf - 1), by1 = std::clamp(s * (m_y1 + 10), 0, Hf - 1);
-    const int boxWidth = bx1 - bx0 + 1;
-    // The weight each hole pixel has taken so far, made before the region
-    // is first written so that running short of memory leaves it as it was.
-    std::vector<std::uint16_t> taken(std::size_t(boxWidth) * (by1 - by0 + 1), 0);
     region.softenEdgeInBox(bx0, by0, bx1, by1, KHoleTop + 1, std::min(5 * s, 254), Job{});
     progress.report(0.9, 1.0);
 
@@ -1134,7 +1102,10 @@ void RetouchWorkGrid::blendFullSize(CImage& region, int s)
                         t += m_random.below(21) - 10;
                     const int a = d[3];
                     if (a == 0) {
-                        blendIntoHole(d, src, t, taken[std::size_t(dy + r - by0) * boxWidth + (dx + c - bx0)]);
+                        d[0] = src[0];
+                        d[1] = src[1];
+                        d[2] = src[2];
+                        d[3] = std::uint8_t(std::clamp(t, 1, 255));
                     } else {
                         const int k = ((256 - a) * t) >> 8;
                         for (int ch = 0; ch < 3; ++ch)
@@ -1149,7 +1120,7 @@ void RetouchWorkGrid::blendFullSize(CImage& region, int s)
     for (int y = by0; y <= by1; ++y)
         for (int x = bx0; x <= bx1; ++x) {
             std::uint8_t& a = region.pixel(x, y)[3];
-            if (a != 0 || taken[std::size_t(y - by0) * boxWidth + (x - bx0)] != 0)
+            if (a != 0)
                 a = 255;
         }
     // Cells that never found a source leave holes; they take the colours of
@@ -1210,11 +1181,8 @@ RemovalResult retouchImage(CImage& region, int refWidth, int refHeight, const Jo
         return RemovalResult::KNothingToFill;
     const int s = removalScale(region.width(), region.height(), refWidth, refHeight);
     const int workWidth = (region.width() + s - 1) / s, workHeight = (region.height() + s - 1) / s;
-    // The blend's weights take two bytes a pixel of the box it writes,
-    // counted here at the region's whole size.
-    const std::size_t blendBytes = std::size_t(region.width()) * std::size_t(region.height()) * 2;
-    const std::size_t workBytes = std::size_t(workWidth) * std::size_t(workHeight) * 4 +
-                                  objectPatchesWorkBytes(workWidth, workHeight) + blendBytes;
+    const std::size_t workBytes =
+        std::size_t(workWidth) * std::size_t(workHeight) * 4 + objectPatchesWorkBytes(workWidth, workHeight);
     if (workBytes > workLimit)
         throw std::bad_alloc();
     const std::unique_ptr<CImage> work = region.downscale(s, false, job);

@@ -31,10 +31,9 @@ enum class RemovalResult {
 ///
 /// Memory runs short as `std::bad_alloc`, after the call's own memory is
 /// released; the region is then unchanged unless the fill had begun to write
-/// it. `workLimit` is the most bytes the reduced working copy, the maps of
-/// what stands beside the hole and the full-size blend's weights may take
-/// together: beyond it the removal fails so before it allocates anything
-/// (the default has no limit).
+/// it. `workLimit` is the most bytes the reduced working copy and the maps of
+/// what stands beside the hole may take together: beyond it the removal
+/// fails so before it allocates anything (the default has no limit).
 [[nodiscard]] RemovalResult retouchImage(CImage& region, int refWidth, int refHeight, const algorithms::Job& job = {},
                                          std::size_t workLimit = std::numeric_limits<std::size_t>::max());
 

@@ -458,61 +458,6 @@ INSTANTIATE_TEST_SUITE_P(Walls, ObjectRemovalWall,
                                     std::to_string(std::get<1>(info.param));
                          });
 
-// A hole from the top of the region to its bottom between a dark wall and a
-// pale one, in a region of a large photo (cells of 20 pixels): nothing shows
-// where the wall's side runs, and the fills from the two sides meet where
-// they reach each other, on the cells' sides. There the border runs straight
-// down each cell's side, one step at a time, not notched at every cell in
-// teeth of a few pixels.
-TEST(ObjectRemoval, WhereTheFillsOfTwoGroundsMeetTheirBorderIsNotNotchedAtEveryCell)
-{
-    constexpr int W = 640, H = 480, KX0 = 200, KX1 = 440, KSide = 330;
-    constexpr scenes::Rgb KDark{50, 50, 42}, KPale{150, 150, 160};
-    constexpr int KHalfway = (KDark.r + KDark.g + KDark.b + KPale.r + KPale.g + KPale.b) / 2;
-    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
-        Scene truth{W, H, 0, std::vector<std::uint8_t>(std::size_t(W) * H * 4, 255)};
-        algorithms::Random random(seed + 7);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                const scenes::Rgb c = x < KSide ? KDark : KPale;
-                const int v = random.below(17) - 8;
-                std::uint8_t* p = truth.at(x, y);
-                p[0] = scenes::clampByte(c.r + v);
-                p[1] = scenes::clampByte(c.g + v);
-                p[2] = scenes::clampByte(c.b + v);
-            }
-        const Mask hole = scenes::rectMask(truth, KX0, 0, KX1, H - 1);
-        Scene marked = scenes::withObject(truth, hole, KSelected);
-        CImage image(marked.pixels.data(), W, H, false);
-        algorithms::Job job;
-        job.seed = seed;
-        ASSERT_EQ(algorithms::removalScale(W, H, 3000, 2250), 5);
-        ASSERT_EQ(retouchImage(image, 3000, 2250, job), RemovalResult::KFilled);
-        // In each row, the first column from the left where the mean of the
-        // 3 × 3 pixels round it is paler than halfway is the border; a step
-        // from one row to the next of 2 to 8 columns is a tooth's side.
-        auto paler = [&](int x, int y) {
-            int sum = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const std::uint8_t* p = marked.at(x + dx, std::clamp(y + dy, 0, H - 1));
-                    sum += p[0] + p[1] + p[2];
-                }
-            return sum > 9 * KHalfway;
-        };
-        int teeth = 0, last = -1;
-        for (int y = 0; y < H; ++y) {
-            int border = KX1;
-            for (int x = KX0; x <= KX1 && !paler(x, y); ++x)
-                border = x + 1;
-            if (last >= 0 && std::abs(border - last) >= 2 && std::abs(border - last) <= 8)
-                ++teeth;
-            last = border;
-        }
-        EXPECT_LT(teeth, 20) << "seed " << seed << ": the border steps aside by a few columns in this many rows";
-    }
-}
-
 TEST(ObjectRemoval, TheSameSeedGivesTheSameResult)
 {
     const Scene truth = scenes::makeScene(200, 160, 80, 5);
@@ -603,8 +548,7 @@ TEST(ObjectRemoval, ACancelBeforeTheSearchLeavesTheRegionAndOneDuringItIsNotSeen
 
 // The work limit holds what the removal keeps per work pixel before it
 // searches: the reduced copy and the maps of what stands beside the hole,
-// whose block means alone take several times the copy, and the weights of
-// the full-size blend.
+// whose block means alone take several times the copy.
 TEST(ObjectRemoval, TheWorkLimitCountsTheMapsOfWhatStandsBesideTheHole)
 {
     const Scene truth = scenes::makeScene(240, 160, 80, 3);
@@ -612,8 +556,7 @@ TEST(ObjectRemoval, TheWorkLimitCountsTheMapsOfWhatStandsBesideTheHole)
     const int s = algorithms::removalScale(truth.width, truth.height, truth.width, truth.height);
     const int W = (truth.width + s - 1) / s, H = (truth.height + s - 1) / s;
     const std::size_t copyBytes = std::size_t(W) * H * 4;
-    const std::size_t blendBytes = std::size_t(truth.width) * truth.height * 2;
-    const std::size_t needed = copyBytes + algorithms::objectPatchesWorkBytes(W, H) + blendBytes;
+    const std::size_t needed = copyBytes + algorithms::objectPatchesWorkBytes(W, H);
     ASSERT_GT(algorithms::objectPatchesWorkBytes(W, H), 8 * copyBytes);
     for (const std::size_t limit : {copyBytes, needed - 1, needed}) {
         Scene marked = scenes::withObject(truth, hole, KSelected);
