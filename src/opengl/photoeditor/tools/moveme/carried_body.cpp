@@ -23,6 +23,9 @@ constexpr int kWorkingSide = 400;
 /// box) give their own outline band, this many cells deep, as the ground.
 constexpr float kFewBeyond = 0.05f;
 constexpr int kOutlineBand = 2;
+/// The rim of the picture, in pixels, that the marks' soft edge leaves
+/// clear where they run along its edge.
+constexpr int kClearRim = 3;
 /// The refinement's passes: the colour models learnt again from each cut.
 constexpr int kPasses = 3;
 /// Fewer cells than this of the body or of the ground tell nothing.
@@ -125,7 +128,15 @@ Body refinedBody(const std::uint8_t* object, int width, int height)
     for (std::size_t i = 0; i < cells; ++i)
         if (copy.inside[i])
             labels[i] = KGrabCutProbableObject, ++inside;
-    out.bandIsGround = float(cells - inside) < kFewBeyond * float(inside);
+    // The rim of the picture that the marks' soft edge leaves clear holds
+    // no ground beyond them.
+    const int rim = (kClearRim + f - 1) / f;
+    std::size_t beyond = 0;
+    for (std::size_t i = 0; i < cells; ++i) {
+        const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+        beyond += !copy.inside[i] && x >= rim && y >= rim && x < w - rim && y < h - rim;
+    }
+    out.bandIsGround = float(beyond) < kFewBeyond * float(inside);
     if (out.bandIsGround) {
         std::vector<std::size_t> outline;
         for (std::size_t i = 0; i < cells; ++i) {
