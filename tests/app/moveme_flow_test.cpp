@@ -2011,13 +2011,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, MoveMeFloatOnTheDesert,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Lassoed in a rectangle drawn closer round it, (249, 934) to (475, 1003),
-// the float still brings the river along: the pale water above its top in
-// blocks, which stands out of the darker water along the rectangle's edge
-// and which the refinement gives up, though not along that edge; and its
-// pale reflection under the hull, which the colours keep and the
-// refinement, with only the rectangle's edge for the ground, holds as the
-// float (572 pixels under it lighter than the hill, against 3; 45 % just
-// round it off the hill, against 10 %; 5.3 % further off, against 0.5 %).
+// the float still brings some of the river along: the pale reflection
+// under the lit end of its hull, warm with the hull's own yellow, which the
+// colours keep and the refinement, with only the rectangle's band for the
+// ground, holds as the float; and a rim of the pale water along its top and
+// its left end (297 pixels under it lighter than the hill, against 3; 23 %
+// just round it off the hill, against 10 %; 0.66 % further off, against
+// 0.5 %).
 INSTANTIATE_TEST_SUITE_P(DISABLED_Open, MoveMeFloatOnTheDesert,
                          ::testing::Values(DesertPlacement{"CloserRectangleWhereItArrives",
                                                            0,

@@ -285,6 +285,46 @@ TEST(CarriedGround, APaleObjectOfTheGroundsTintIsKeptWholeAndTheGroundRoundItGiv
     EXPECT_LT(mostOff, 0.1f) << "the water round it, far from it, gives way";
 }
 
+// A float on grey-blue water in a small loose box, its picture as a lift
+// leaves it: a clear rim of a pixel or two and a soft edge 12 pixels deep
+// inside the box, nothing beyond. Under its hull hangs its pale reflection,
+// of the water's tint only lighter; on it stands a white gull. The
+// reflection is the water's and gives way; the float and the gull stay.
+TEST(CarriedGround, AReflectionHangingUnderAnObjectInASmallBoxGivesWayAndWhatStandsOnItStays)
+{
+    constexpr int kW = 160, kH = 72, kRamp = 12;
+    constexpr int kWater[3] = {112, 128, 150}, kFloat[3] = {200, 172, 70}, kGlint[3] = {170, 184, 204},
+                  kGull[3] = {214, 212, 210};
+    const auto inFloat = [](int x, int y) { return x >= 30 && x < 130 && y >= 26 && y < 44; };
+    const auto inGlint = [](int x, int y) { return x >= 34 && x < 126 && y >= 44 && y < 50; };
+    const auto inGull = [](int x, int y) { return x >= 60 && x < 68 && y >= 18 && y < 26; };
+    std::vector<std::uint8_t> object(std::size_t(kW) * kH * 4);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            std::uint8_t* p = &object[(std::size_t(y) * kW + x) * 4];
+            const int* colour = inFloat(x, y) ? kFloat : inGlint(x, y) ? kGlint : inGull(x, y) ? kGull : kWater;
+            for (int c = 0; c < 3; ++c)
+                p[c] = std::uint8_t(std::clamp(colour[c] + grainAt(x, y), 0, 255));
+            const int in = std::min({x - 1, y - 1, kW - 3 - x, kH - 3 - y});
+            p[3] = std::uint8_t(std::clamp((in + 1) * 255 / kRamp, 0, 255));
+        }
+    const std::vector<float> share = moveme::objectShare(object.data(), kW, kH);
+    float glintMost = 0, floatLeast = 1, gullLeast = 1;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const float v = share[std::size_t(y) * kW + x];
+            if (inGlint(x, y))
+                glintMost = std::max(glintMost, v);
+            if (x >= 32 && x < 128 && y >= 28 && y < 42)
+                floatLeast = std::min(floatLeast, v);
+            if (x >= 61 && x < 67 && y >= 19 && y < 25)
+                gullLeast = std::min(gullLeast, v);
+        }
+    EXPECT_LT(glintMost, 0.1f) << "the reflection under the hull gives way";
+    EXPECT_GT(floatLeast, 0.9f) << "every pixel of the float is the object's";
+    EXPECT_GT(gullLeast, 0.9f) << "the gull standing on it is the object's";
+}
+
 }  // namespace
 
 namespace {

@@ -23,6 +23,9 @@ constexpr int kWorkingSide = 400;
 /// box) give their own outline band, this many cells deep, as the ground.
 constexpr float kFewBeyond = 0.05f;
 constexpr int kOutlineBand = 2;
+/// The rim of the picture, in pixels, that the marks' soft edge leaves
+/// clear where they run along its edge.
+constexpr int kClearRim = 3;
 /// The refinement's passes: the colour models learnt again from each cut.
 constexpr int kPasses = 3;
 /// Fewer cells than this of the body or of the ground tell nothing.
@@ -38,6 +41,11 @@ constexpr std::size_t kFewestPixels = 24;
 /// The share of a piece that lies in the band along the marks' outline for
 /// it to lie along the outline.
 constexpr float kAlongTheOutline = 0.2f;
+/// The ground the marks carried round a pixel is read from their soft band
+/// within this share of the picture's longer side.
+constexpr int kBandReach = 4;
+/// The object's reflection hangs at most this many pixels under it.
+constexpr int kHanging = 12;
 /// A pixel of a rim is the object's while it lies no further than this from
 /// the object's colour, as a share of how far it lies from the ground's, both
 /// squared: the soft edge, a blend of the two, goes with the object.
@@ -125,7 +133,15 @@ Body refinedBody(const std::uint8_t* object, int width, int height)
     for (std::size_t i = 0; i < cells; ++i)
         if (copy.inside[i])
             labels[i] = KGrabCutProbableObject, ++inside;
-    out.bandIsGround = float(cells - inside) < kFewBeyond * float(inside);
+    // The rim of the picture that the marks' soft edge leaves clear holds
+    // no ground beyond them.
+    const int rim = (kClearRim + f - 1) / f;
+    std::size_t beyond = 0;
+    for (std::size_t i = 0; i < cells; ++i) {
+        const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+        beyond += !copy.inside[i] && x >= rim && y >= rim && x < w - rim && y < h - rim;
+    }
+    out.bandIsGround = float(beyond) < kFewBeyond * float(inside);
     if (out.bandIsGround) {
         std::vector<std::size_t> outline;
         for (std::size_t i = 0; i < cells; ++i) {
@@ -371,6 +387,52 @@ void releaseCarriedPieces(std::vector<float>& share, const Body& body, const std
     }
 }
 
+/// Lowers `share` to 0 on the object's reflection that marks drawn as a
+/// loose box carry under it: in each column, the few pixels that hang
+/// under what is kept of other colours than the ground's, down to what
+/// gives way, when most of them are of the ground's tint there (the marks'
+/// soft band round them gives it), lighter or darker; and on the two
+/// pixels of its soft edge under them. A pale glint of the water under a
+/// hull is so, whether the colours or the body keep it; what stands on
+/// the object, a gull, is above it, and a part of the object of the
+/// ground's tint under another is taller than that.
+void releaseHangingReflections(std::vector<float>& share, const Body& body, const std::uint8_t* object, int width,
+    int height)
+{
+    if (!body.bandIsGround)
+        return;
+    const std::size_t count = std::size_t(width) * height;
+    std::vector<float> inBand(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i)
+        inBand[i] = object[i * 4 + 3] != 0 && object[i * 4 + 3] < 255 ? 1.0f : 0.0f;
+    const LocalMean band = localMean(object, inBand, width, height, std::max(width, height) / kBandReach);
+    const auto ofTheGround = [&](std::size_t i) {
+        const std::uint8_t* c = &object[i * 4];
+        return band.weight[i] > 0
+            && offTheTint({ float(c[0]), float(c[1]), float(c[2]) }, band.colour[i]) < kRimTint;
+    };
+    std::vector<std::uint8_t> solid(count, 0);
+    for (std::size_t i = 0; i < count; ++i)
+        solid[i] = share[i] >= 0.5f && !ofTheGround(i);
+    std::vector<float> out = share;
+    for (int x = 0; x < width; ++x)
+        for (int y = 1; y < height; ++y) {
+            const auto at = [&](int yy) { return std::size_t(yy) * width + x; };
+            if (!solid[at(y - 1)] || solid[at(y)])
+                continue;
+            int end = y, tinted = 0;
+            while (end < height && share[at(end)] > 0 && !solid[at(end)])
+                tinted += ofTheGround(at(end)), ++end;
+            const int run = end - y;
+            if (run == 0 || run > kHanging || 2 * tinted < run || (end < height && solid[at(end)]))
+                continue;
+            for (int yy = y; yy < std::min(end + 2, height); ++yy)
+                if (!solid[at(yy)])
+                    out[at(yy)] = 0.0f;
+        }
+    share = std::move(out);
+}
+
 } // namespace
 
 void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, int width, int height)
@@ -416,6 +478,10 @@ void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, i
     // out of a larger piece of it: a lit window behind the object, a glow
     // or the pale rocks beyond it.
     releaseCarriedPieces(share, body, object, width, height);
+    // The object's reflection hanging under it, which the body may hold as
+    // the object, marks drawn as a loose box having only their band for
+    // the ground, gives way.
+    releaseHangingReflections(share, body, object, width, height);
 }
 
 } // namespace moveme::carried
