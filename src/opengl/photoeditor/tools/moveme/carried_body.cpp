@@ -55,6 +55,12 @@ constexpr float kSlopeGrain = 3.0f;
 /// ... and is the object's shaded edge while it stays lighter than the
 /// ground there by more than this, over the three channels.
 constexpr float kLighterThanTheGround = 15.0f;
+/// A piece that the colours keep beyond the body is the ground's pit or
+/// pebble while it is no more than this share of all that they keep ...
+constexpr float kFewOfTheKept = 1.0f / 40.0f;
+/// ... and on the whole darker than the ground round it by this share of
+/// the ground's lightness.
+constexpr float kPitDepth = 0.3f;
 
 /// The object's picture at a cell of `f` × `f` of its pixels: their mean
 /// colour, and whether the object reaches most of them.
@@ -371,6 +377,53 @@ void releaseCarriedPieces(std::vector<float>& share, const Body& body, const std
     }
 }
 
+/// Lowers `share` to 0 on the pieces that it keeps (0.5 or more) where the
+/// body holds them less than half, that are small against all it keeps and
+/// darker on the whole than the ground round them: the pits and dark
+/// pebbles of a rock the marks took beside the object, which stand out of
+/// the ground stretched in from the outline as clearly as the object
+/// does. A part of the object that the refinement misses is paler than the
+/// ground (a mast's lit edge), or large (a stem), and stays.
+void releaseGroundPits(std::vector<float>& share, const Body& body, const std::uint8_t* object, int width,
+    int height)
+{
+    const std::size_t count = std::size_t(width) * height;
+    const auto beyond = [&](std::size_t i) {
+        return object[i * 4 + 3] != 0 && share[i] >= 0.5f && body.held[i] < 0.5f;
+    };
+    const Pieces pieces = piecesOf(beyond, width, height);
+    if (pieces.members.empty())
+        return;
+    std::size_t kept = 0;
+    std::vector<float> ground(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+        kept += share[i] >= 0.5f;
+        ground[i] = object[i * 4 + 3] != 0 && share[i] < 0.5f && body.held[i] == 0 ? 1.0f : 0.0f;
+    }
+    const LocalMean round = localMean(object, ground, width, height, 4 * kThin);
+    const auto lightness = [](const std::uint8_t* c) { return float(c[0]) + float(c[1]) + float(c[2]); };
+    std::vector<float> released(count, 0.0f);
+    for (const std::vector<std::size_t>& members : pieces.members) {
+        if (float(members.size()) > kFewOfTheKept * float(kept))
+            continue;
+        float own = 0, there = 0;
+        for (const std::size_t i : members) {
+            if (round.weight[i] == 0)
+                continue;
+            own += lightness(&object[i * 4]);
+            there += round.colour[i][0] + round.colour[i][1] + round.colour[i][2];
+        }
+        if (there > 0 && own < (1.0f - kPitDepth) * there)
+            for (const std::size_t i : members)
+                released[i] = 1.0f;
+    }
+    // With the soft rim round each, which would draw its outline.
+    const std::vector<float> rim = boxExtreme<true>(released, width, height, 2);
+    for (std::size_t i = 0; i < count; ++i)
+        if (released[i] > 0 || (rim[i] > 0 && share[i] < 0.5f && body.held[i] < 0.5f))
+            share[i] = 0.0f;
+}
+
 } // namespace
 
 void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, int width, int height)
@@ -416,6 +469,7 @@ void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, i
     // out of a larger piece of it: a lit window behind the object, a glow
     // or the pale rocks beyond it.
     releaseCarriedPieces(share, body, object, width, height);
+    releaseGroundPits(share, body, object, width, height);
 }
 
 } // namespace moveme::carried
