@@ -464,6 +464,22 @@ void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, i
     const std::vector<float> thin = thinPieces(body, object, givenUp, opened, kept, width, height);
     for (std::size_t i = 0; i < count; ++i)
         share[i] = std::max({ share[i], std::min(thick[i], body.held[i]), thin[i] });
+    // A speck that the colours give up inside the body, all round held by
+    // it, a glint of a strand of hair, is the object's: the new ground
+    // would show through it as a pale dash.
+    {
+        const Pieces specks = piecesOf([&](std::size_t i) { return held[i] > 0 && share[i] < 0.5f; }, width, height);
+        for (const std::vector<std::size_t>& members : specks.members) {
+            if (members.size() >= kFewestPixels)
+                continue;
+            bool enclosed = true;
+            for (const std::size_t i : members)
+                forEachNeighbour(i, width, height, [&](std::size_t j) { enclosed = enclosed && held[j] > 0; });
+            if (enclosed)
+                for (const std::size_t i : members)
+                    share[i] = 1.0f;
+        }
+    }
     // What the colours keep but the refinement gives up to the ground round
     // it, in pieces that reach the marks' outline, is ground the marks cut
     // out of a larger piece of it: a lit window behind the object, a glow
