@@ -487,8 +487,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A loose rectangle, no Optimize, moved onto the sky, enlarged and
         // turned: the tower is kept whole, but of the ground the rectangle
         // carried, the neighbouring tower's strip, the gabled roofs at its
-        // foot and their tan gable, about a quarter stays (25.6 %; 25.4 %
-        // when only moved, so the transform adds nothing to it).
+        // foot and their tan gable, about a quarter stays (25.7 %; 25.4 %
+        // when only moved, so the transform adds nothing to it). Four
+        // fifths of what stays lies at the foot, the gable and the roofs'
+        // ridge, which the refinement holds with the tower's foot and the
+        // colours keep as standing out of the sky and the tower both; the
+        // rest is a few ragged bits of the darker tower's strip and the
+        // sky along the sides.
         MergedObject{.name = "TowerInARectangleMovedEnlargedAndTurned",
                      .photo = "river_boats.jpg",
                      .lasso = kTowerRectangle,
