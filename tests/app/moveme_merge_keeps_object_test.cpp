@@ -166,6 +166,21 @@ bool notRock(const std::uint8_t* p)
     return g > 168 || g < 84 || int(p[2]) > int(p[0]) + 8 || int(p[0]) > int(p[1]) + 20;
 }
 
+/// The woman in the loose lasso, moved onto the flat rock pool, where the
+/// lasso's pixels inside `ground` are rock it carried.
+MergedObject womanLooseMovedLeaving(const char* name, const std::vector<PixelPoint>& ground)
+{
+    return MergedObject{.name = name,
+                        .photo = "beach_rocks_people.jpg",
+                        .lasso = kWomanLasso,
+                        .optimized = false,
+                        .outline = kWoman,
+                        .own = notRock,
+                        .dx = 840,
+                        .dy = 403,
+                        .grounds = {ground}};
+}
+
 // The big pitted rock at the photo's left edge, lassoed past the edge.
 const std::vector<PixelPoint> kEdgeRockLasso = {{-47, 1429}, {491, 1412}, {659, 1529},
                                                 {642, 1899}, {608, 2286}, {-47, 2286}};
@@ -405,15 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
                      403},
         // ... and the pitted rock the lasso took below her knee gives way:
         // none of its dark pits stay along her foot.
-        MergedObject{.name = "CrouchingWomanLooseMovedLeavesTheRockBelowHerKnee",
-                     .photo = "beach_rocks_people.jpg",
-                     .lasso = kWomanLasso,
-                     .optimized = false,
-                     .outline = kWoman,
-                     .own = notRock,
-                     .dx = 840,
-                     .dy = 403,
-                     .grounds = {kRockBelowTheKnee}},
+        womanLooseMovedLeaving("CrouchingWomanLooseMovedLeavesTheRockBelowHerKnee", kRockBelowTheKnee),
         // ... and no hole in her: the shaded left edge of her sweater, as
         // grey as the rock beside it, keeps her colour too.
         MergedObject{"CrouchingWomanLooseMovedWithoutHoles",
@@ -507,17 +514,9 @@ INSTANTIATE_TEST_SUITE_P(
                      .turn = 2.27},
         // The crouching woman, loose, moved: the pale rock the lasso took
         // between her sleeve, the camera and its strap stays, ending at
-        // the strap in a hard edge (24.4 % of it off the ground there). The
+        // the strap in a hard edge (24.6 % of it off the ground there). The
         // strap closes it off from the ground beyond, the refinement holds
         // it as her body, and the colours take what lies under the camera
         // for something standing on her hand, column by column.
-        MergedObject{.name = "CrouchingWomanLooseMovedLeavesTheRockByTheStrap",
-                     .photo = "beach_rocks_people.jpg",
-                     .lasso = kWomanLasso,
-                     .optimized = false,
-                     .outline = kWoman,
-                     .own = notRock,
-                     .dx = 840,
-                     .dy = 403,
-                     .grounds = {kRockByTheStrap}}),
+        womanLooseMovedLeaving("CrouchingWomanLooseMovedLeavesTheRockByTheStrap", kRockByTheStrap)),
     [](const auto& info) { return std::string(info.param.name); });
