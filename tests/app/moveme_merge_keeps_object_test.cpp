@@ -70,7 +70,9 @@ struct EarlierMerge {
 /// at twice their size where it lies now; the lasso's own box when none.
 /// Where `patch` is given, no patch of more than that many of the object's
 /// own pixels joined together may lose their colour: the new ground
-/// showing through the object in holes.
+/// showing through the object in holes. The lasso's pixels inside
+/// `grounds` are ground it carried among the object's parts, and must give
+/// way too.
 struct MergedObject {
     const char* name;
     const char* photo;
@@ -86,6 +88,7 @@ struct MergedObject {
     long patch = 0;
     bool mirrored = false;
     double turn = 0;
+    std::vector<std::vector<PixelPoint>> grounds{};
 };
 
 void PrintTo(const MergedObject& row, std::ostream* out) { *out << row.name; }
@@ -150,10 +153,32 @@ const std::vector<PixelPoint> kWoman = {
     {805, 1530},  {765, 1555},  {735, 1575}, {715, 1605}, {680, 1620}, {660, 1590},  {653, 1480},
     {660, 1360},  {695, 1260},  {735, 1220}, {775, 1200}, {810, 1188}, {805, 1170},  {830, 1145},
     {847, 1115}};
+// The pale rock with its flat stones that the lasso took between her
+// sleeve, the camera and its strap; the pitted rock below her knee.
+const std::vector<PixelPoint> kRockByTheStrap = {{929, 1261}, {976, 1265}, {974, 1303}, {964, 1329},
+                                                 {942, 1337}, {922, 1347}, {915, 1352}, {918, 1300},
+                                                 {924, 1267}};
+const std::vector<PixelPoint> kRockBelowTheKnee = {{1012, 1451}, {1024, 1471}, {964, 1640}, {794, 1640},
+                                                   {814, 1610}, {942, 1527}, {992, 1485}};
 bool notRock(const std::uint8_t* p)
 {
     const double g = grey(p);
     return g > 168 || g < 84 || int(p[2]) > int(p[0]) + 8 || int(p[0]) > int(p[1]) + 20;
+}
+
+/// The woman in the loose lasso, moved onto the flat rock pool, where the
+/// lasso's pixels inside `ground` are rock it carried.
+MergedObject womanLooseMovedLeaving(const char* name, const std::vector<PixelPoint>& ground)
+{
+    return MergedObject{.name = name,
+                        .photo = "beach_rocks_people.jpg",
+                        .lasso = kWomanLasso,
+                        .optimized = false,
+                        .outline = kWoman,
+                        .own = notRock,
+                        .dx = 840,
+                        .dy = 403,
+                        .grounds = {ground}};
 }
 
 // The big pitted rock at the photo's left edge, lassoed past the edge.
@@ -266,7 +291,9 @@ TEST_P(MoveMeMergeKeepsTheObject, ItsOwnPixelsKeepTheirColoursWhereItIsMerged)
         const float x = float(*o / 4 % std::size_t(original.width)) + 0.5f;
         const float y = float(*o / 4 / std::size_t(original.width)) + 0.5f;
         own[i] = insidePolygon(row.outline, x, y) && row.own(&original.rgba[*o]);
-        carried[i] = !row.reach.empty() && !insidePolygon(row.reach, x, y);
+        carried[i] = (!row.reach.empty() && !insidePolygon(row.reach, x, y)) ||
+                     std::any_of(row.grounds.begin(), row.grounds.end(),
+                                 [&](const std::vector<PixelPoint>& g) { return insidePolygon(g, x, y); });
         traced[*o / 4] = own[i];
         ownPixels += own[i];
     }
@@ -350,7 +377,7 @@ TEST_P(MoveMeMergeKeepsTheObject, ItsOwnPixelsKeepTheirColoursWhereItIsMerged)
     if (row.patch != 0) {
         EXPECT_LE(patch, row.patch) << "the new ground shows through no hole in the object";
     }
-    if (!row.reach.empty()) {
+    if (!row.reach.empty() || !row.grounds.empty()) {
         ASSERT_GT(carriedThere, 500) << "the lasso takes in ground beyond the object";
         EXPECT_LT(stayedShare, 0.02) << "the ground it carried gives way, no patch of it is kept";
     }
@@ -391,6 +418,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Loose, or optimized, moved onto the flat rock pool.
         MergedObject{"CrouchingWomanLooseMoved", "beach_rocks_people.jpg", kWomanLasso, false, kWoman, notRock, 840,
                      403},
+        // ... and the pitted rock the lasso took below her knee gives way:
+        // none of its dark pits stay along her foot.
+        womanLooseMovedLeaving("CrouchingWomanLooseMovedLeavesTheRockBelowHerKnee", kRockBelowTheKnee),
         // ... and no hole in her: the shaded left edge of her sweater, as
         // grey as the rock beside it, keeps her colour too.
         MergedObject{"CrouchingWomanLooseMovedWithoutHoles",
@@ -464,8 +494,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A loose rectangle, no Optimize, moved onto the sky, enlarged and
         // turned: the tower is kept whole, but of the ground the rectangle
         // carried, the neighbouring tower's strip, the gabled roofs at its
-        // foot and their tan gable, about a quarter stays (25.6 %; 25.4 %
-        // when only moved, so the transform adds nothing to it).
+        // foot and their tan gable, about a quarter stays (25.7 %; 25.4 %
+        // when only moved, so the transform adds nothing to it). Four
+        // fifths of what stays lies at the foot, the gable and the roofs'
+        // ridge, which the refinement holds with the tower's foot and the
+        // colours keep as standing out of the sky and the tower both; the
+        // rest is a few ragged bits of the darker tower's strip and the
+        // sky along the sides.
         MergedObject{.name = "TowerInARectangleMovedEnlargedAndTurned",
                      .photo = "river_boats.jpg",
                      .lasso = kTowerRectangle,
@@ -476,5 +511,12 @@ INSTANTIATE_TEST_SUITE_P(
                      .dy = -138,
                      .spread = 40,
                      .reach = kTowerReach,
-                     .turn = 2.27}),
+                     .turn = 2.27},
+        // The crouching woman, loose, moved: the pale rock the lasso took
+        // between her sleeve, the camera and its strap stays, ending at
+        // the strap in a hard edge (24.6 % of it off the ground there). The
+        // strap closes it off from the ground beyond, the refinement holds
+        // it as her body, and the colours take what lies under the camera
+        // for something standing on her hand, column by column.
+        womanLooseMovedLeaving("CrouchingWomanLooseMovedLeavesTheRockByTheStrap", kRockByTheStrap)),
     [](const auto& info) { return std::string(info.param.name); });

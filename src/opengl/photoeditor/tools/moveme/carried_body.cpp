@@ -63,6 +63,12 @@ constexpr float kSlopeGrain = 3.0f;
 /// ... and is the object's shaded edge while it stays lighter than the
 /// ground there by more than this, over the three channels.
 constexpr float kLighterThanTheGround = 15.0f;
+/// A piece that the colours keep beyond the body is the ground's pit or
+/// pebble while it is no more than this share of all that they keep ...
+constexpr float kFewOfTheKept = 1.0f / 40.0f;
+/// ... and on the whole darker than the ground round it by this share of
+/// the ground's lightness.
+constexpr float kPitDepth = 0.3f;
 
 /// The object's picture at a cell of `f` × `f` of its pixels: their mean
 /// colour, and whether the object reaches most of them.
@@ -433,6 +439,53 @@ void releaseHangingReflections(std::vector<float>& share, const Body& body, cons
     share = std::move(out);
 }
 
+/// Lowers `share` to 0 on the pieces that it keeps (0.5 or more) where the
+/// body holds them less than half, that are small against all it keeps and
+/// darker on the whole than the ground round them: the pits and dark
+/// pebbles of a rock the marks took beside the object, which stand out of
+/// the ground stretched in from the outline as clearly as the object
+/// does. A part of the object that the refinement misses is paler than the
+/// ground (a mast's lit edge), or large (a stem), and stays.
+void releaseGroundPits(std::vector<float>& share, const Body& body, const std::uint8_t* object, int width,
+    int height)
+{
+    const std::size_t count = std::size_t(width) * height;
+    const auto beyond = [&](std::size_t i) {
+        return object[i * 4 + 3] != 0 && share[i] >= 0.5f && body.held[i] < 0.5f;
+    };
+    const Pieces pieces = piecesOf(beyond, width, height);
+    if (pieces.members.empty())
+        return;
+    std::size_t kept = 0;
+    std::vector<float> ground(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+        kept += share[i] >= 0.5f;
+        ground[i] = object[i * 4 + 3] != 0 && share[i] < 0.5f && body.held[i] == 0 ? 1.0f : 0.0f;
+    }
+    const LocalMean round = localMean(object, ground, width, height, 4 * kThin);
+    const auto lightness = [](const std::uint8_t* c) { return float(c[0]) + float(c[1]) + float(c[2]); };
+    std::vector<float> released(count, 0.0f);
+    for (const std::vector<std::size_t>& members : pieces.members) {
+        if (float(members.size()) > kFewOfTheKept * float(kept))
+            continue;
+        float own = 0, there = 0;
+        for (const std::size_t i : members) {
+            if (round.weight[i] == 0)
+                continue;
+            own += lightness(&object[i * 4]);
+            there += round.colour[i][0] + round.colour[i][1] + round.colour[i][2];
+        }
+        if (there > 0 && own < (1.0f - kPitDepth) * there)
+            for (const std::size_t i : members)
+                released[i] = 1.0f;
+    }
+    // With the soft rim round each, which would draw its outline.
+    const std::vector<float> rim = boxExtreme<true>(released, width, height, 2);
+    for (std::size_t i = 0; i < count; ++i)
+        if (released[i] > 0 || (rim[i] > 0 && share[i] < 0.5f && body.held[i] < 0.5f))
+            share[i] = 0.0f;
+}
+
 } // namespace
 
 void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, int width, int height)
@@ -473,6 +526,22 @@ void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, i
     const std::vector<float> thin = thinPieces(body, object, givenUp, opened, kept, width, height);
     for (std::size_t i = 0; i < count; ++i)
         share[i] = std::max({ share[i], std::min(thick[i], body.held[i]), thin[i] });
+    // A speck that the colours give up inside the body, all round held by
+    // it, a glint of a strand of hair, is the object's: the new ground
+    // would show through it as a pale dash.
+    {
+        const Pieces specks = piecesOf([&](std::size_t i) { return held[i] > 0 && share[i] < 0.5f; }, width, height);
+        for (const std::vector<std::size_t>& members : specks.members) {
+            if (members.size() >= kFewestPixels)
+                continue;
+            bool enclosed = true;
+            for (const std::size_t i : members)
+                forEachNeighbour(i, width, height, [&](std::size_t j) { enclosed = enclosed && held[j] > 0; });
+            if (enclosed)
+                for (const std::size_t i : members)
+                    share[i] = 1.0f;
+        }
+    }
     // What the colours keep but the refinement gives up to the ground round
     // it, in pieces that reach the marks' outline, is ground the marks cut
     // out of a larger piece of it: a lit window behind the object, a glow
@@ -482,6 +551,8 @@ void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, i
     // the object, marks drawn as a loose box having only their band for
     // the ground, gives way.
     releaseHangingReflections(share, body, object, width, height);
+    // The dark pits of a rock the marks took beside the object give way.
+    releaseGroundPits(share, body, object, width, height);
 }
 
 } // namespace moveme::carried
