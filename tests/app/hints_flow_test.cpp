@@ -433,7 +433,7 @@ protected:
     /// The open overlay's bubbles against the controls shown under it; with
     /// `footClear`, "Disable hints" against them too (a window whose foot
     /// the controls leave room on).
-    void expectPlaced(const std::string& when, bool footClear = false)
+    void expectPlaced(const std::string& when, bool footClear = true)
     {
         ASSERT_NE(overlay(), nullptr) << when;
         const ui::Size window = m_window->size();
@@ -827,6 +827,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HintWindow{"tablet", platform::DeviceProfile::KTablet, 1.0, {1280, 800}},
                       HintWindow{"tablet2x", platform::DeviceProfile::KTablet, 2.0, {1280, 800}},
                       HintWindow{"phone", platform::DeviceProfile::KPhone, 1.0, {375, 667}}),
+    [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });
+
+// The small windows of a desktop at 2x, where a tool's rings fill the foot.
+INSTANTIATE_TEST_SUITE_P(
+    DesktopWindows, HintPlaces,
+    ::testing::Values(HintWindow{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}},
+                      HintWindow{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}}),
     [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
