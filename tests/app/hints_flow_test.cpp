@@ -334,6 +334,8 @@ struct HintWindow {
     platform::DeviceProfile device;
     double scale;
     ui::Size window;
+    /// The window is turned too, as a device turns.
+    bool turns = true;
 };
 
 void PrintTo(const HintWindow& param, std::ostream* out) { *out << param.name; }
@@ -430,10 +432,9 @@ protected:
         m_harness.advance(2.5);
     }
 
-    /// The open overlay's bubbles against the controls shown under it; with
-    /// `footClear`, "Disable hints" against them too (a window whose foot
-    /// the controls leave room on).
-    void expectPlaced(const std::string& when, bool footClear = true)
+    /// The open overlay's bubbles against the controls shown under it, and
+    /// "Disable hints" against them too, on every window.
+    void expectPlaced(const std::string& when)
     {
         ASSERT_NE(overlay(), nullptr) << when;
         const ui::Size window = m_window->size();
@@ -507,7 +508,7 @@ protected:
         }
         EXPECT_GT(bubbles, 0) << when;
         // Nor does "Disable hints" lie over a control, a panel's foot say.
-        if (disable && footClear)
+        if (disable)
             for (const ui::Rect& c : controls) {
                 if (c.width > 2 * unit || c.height > 2 * unit || c.width < unit / 2 || c.height < unit / 2)
                     continue;
@@ -591,7 +592,7 @@ TEST_P(MoveMeHintPlaces, ThePanelTipsAfterTheFirstLassoLieClearOfDisableHintsAnd
     ASSERT_NE(overlay(), nullptr) << "the first lasso brings the selection panel's tips";
     m_harness.advance(1.5);
     shot("hint-places-moveme-panel-" + name);
-    expectPlaced(name + " Move Me selection panel", true);
+    expectPlaced(name + " Move Me selection panel");
     ASSERT_NE(overlay()->hideHintsBtn(), nullptr) << "a first-launch tip offers to disable the hints";
     closeOverlay();
 
@@ -610,7 +611,7 @@ TEST_P(MoveMeHintPlaces, ThePanelTipsAfterTheFirstLassoLieClearOfDisableHintsAnd
     m_harness.advance(1.5);
     ASSERT_NE(overlay(), nullptr) << "the layer's first tips come up";
     shot("hint-places-moveme-layer-panel-" + name);
-    expectPlaced(name + " Move Me layer panel", true);
+    expectPlaced(name + " Move Me layer panel");
     closeOverlay();
     m_delegate.applicationWillTerminate();
 }
@@ -721,6 +722,10 @@ TEST_P(HintPlaces, TheTapOnceMoreTipPointsAtTheItemJustChosen)
         };
         expectArrowAtChosen(when);
         expectPlaced(when);
+        if (!param.turns) {
+            closeOverlay();
+            continue;
+        }
         const ui::Size upright = m_window->size();
         m_window->resize({upright.height, upright.width});
         m_harness.advance(2.0);
@@ -829,11 +834,12 @@ INSTANTIATE_TEST_SUITE_P(
                       HintWindow{"phone", platform::DeviceProfile::KPhone, 1.0, {375, 667}}),
     [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });
 
-// The small windows of a desktop at 2x, where a tool's rings fill the foot.
+// The small windows of a desktop at 2x, where a tool's rings fill much of
+// the foot; a desktop's window is resized, not turned.
 INSTANTIATE_TEST_SUITE_P(
     DesktopWindows, HintPlaces,
-    ::testing::Values(HintWindow{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}},
-                      HintWindow{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}}),
+    ::testing::Values(HintWindow{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}, false},
+                      HintWindow{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}, false}),
     [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
