@@ -529,6 +529,11 @@ protected:
         m_harness.saveScreenshot(dir / (name + ".png"));
     }
 
+    /// Each list tip that says to tap the chosen item once more, in Filters,
+    /// Textures and Frames, points at that item; after a turn too, where the
+    /// window turns.
+    void expectEachTapOnceMoreTip();
+
     void closeOverlay()
     {
         const ui::Size window = m_window->size();
@@ -653,7 +658,7 @@ GLCategoryMenu* currentStrip()
     return nullptr;
 }
 
-TEST_P(HintPlaces, TheTapOnceMoreTipPointsAtTheItemJustChosen)
+void HintPlaces::expectEachTapOnceMoreTip()
 {
     BRELVO_REQUIRE_GL();
     launch();
@@ -737,6 +742,15 @@ TEST_P(HintPlaces, TheTapOnceMoreTipPointsAtTheItemJustChosen)
         closeOverlay();
     }
 }
+
+TEST_P(HintPlaces, TheTapOnceMoreTipPointsAtTheItemJustChosen) { expectEachTapOnceMoreTip(); }
+
+/// The small windows of a desktop at 2x, where the item ring of Textures and
+/// Frames fills much of the foot: "Disable hints" and the list tip cover no
+/// control there either.
+class SmallWindowHintPlaces : public HintPlaces {};
+
+TEST_P(SmallWindowHintPlaces, TheTapOnceMoreTipAndDisableHintsCoverNoControl) { expectEachTapOnceMoreTip(); }
 
 /// A first start with a file on a fresh profile: the usage-statistics
 /// question comes up over the photo, and no hint shows until it is answered;
@@ -834,10 +848,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HintWindow{"phone", platform::DeviceProfile::KPhone, 1.0, {375, 667}}),
     [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });
 
-// The small windows of a desktop at 2x, where a tool's rings fill much of
-// the foot; a desktop's window is resized, not turned.
+// A desktop's window is resized, not turned.
 INSTANTIATE_TEST_SUITE_P(
-    DesktopWindows, HintPlaces,
+    DesktopWindows, SmallWindowHintPlaces,
     ::testing::Values(HintWindow{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}, false},
                       HintWindow{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}, false}),
     [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });
