@@ -285,6 +285,19 @@ protected:
         ADD_FAILURE() << where << ": no item of the strip brings its preferences";
     }
 
+    /// What a tap opened, laid out and still, and its picture kept when the
+    /// walk keeps them.
+    void expectOpenedLaidOut(const std::string& opened)
+    {
+        expectLaidOut(opened);
+        expectStill(opened);
+        if (m_shootPanels) {
+            std::string file = "menu-layout-" + opened + ".png";
+            std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == '&' || c == '"'; }, '_');
+            shot(file);
+        }
+    }
+
     /// Each closed ring or panel that a control of the tool's menu opens,
     /// opened by a tap, laid out and still, and closed again; `depth` more
     /// levels of the rings and panels those open. Only the controls that
@@ -303,13 +316,7 @@ protected:
             m_harness.tap(centreOf(element));
             m_harness.advance(1.0);
             const std::string opened = where + " with \"" + name + "\" opened";
-            expectLaidOut(opened);
-            expectStill(opened);
-            if (m_shootPanels) {
-                std::string file = "menu-layout-" + opened + ".png";
-                std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == '&' || c == '"'; }, '_');
-                shot(file);
-            }
+            expectOpenedLaidOut(opened);
             if (depth > 1 && element->getSubMenu() && element->getSubMenu()->isOpened())
                 expectEveryPanelLaidOut(opened, depth - 1, element);
             if (element->getSubMenu() && element->getSubMenu()->isOpened()) {
@@ -363,13 +370,7 @@ protected:
             ASSERT_NE(panel, nullptr) << opened << ": a click on it opens no panel";
             ASSERT_NE(panel->getMenu(), nullptr) << opened;
             ++m_panelsOpenedByAClick;
-            expectLaidOut(opened);
-            expectStill(opened);
-            if (m_shootPanels) {
-                std::string file = "menu-layout-" + opened + ".png";
-                std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == '&' || c == '"'; }, '_');
-                shot(file);
-            }
+            expectOpenedLaidOut(opened);
             m_harness.tap(centreOf(opener));
             m_harness.advance(1.0);
             if (openPanel() && panel->getMenu()->getElementCount() > 0) {
