@@ -519,14 +519,15 @@ protected:
             }
     }
 
-    /// The window as it shows now, once the bubbles have faded in.
+    /// The window as it shows now, once the bubbles have faded in, at the
+    /// screen's own pixels.
     void shot(std::string name)
     {
         m_harness.advance(1.0);
         std::replace_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '&'; }, '_');
         const std::filesystem::path dir = std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
         std::filesystem::create_directories(dir);
-        m_harness.saveScreenshot(dir / (name + ".png"));
+        m_harness.saveScreenshot(dir / (name + ".png"), GetParam().scale);
     }
 
     /// Each list tip that says to tap the chosen item once more, in Filters,
