@@ -84,8 +84,7 @@ bool RetouchAppDelegate::didFinishLaunching(const platform::LaunchOptions& optio
     SysInfo::sharedInfo().setScreenSize({size.width, size.height});
     platform::Localization::shared().load(resources::bundleDirectory() / "strings",
                                           platform::Localization::preferredLanguages());
-    if (scale >= 2)
-        resources::setPictureNameSuffix("@2x");
+    resources::setPictureNameSuffix(scale >= 2 ? "@2x" : "");
     installPlatformImageDecoder();
 
     std::error_code error;

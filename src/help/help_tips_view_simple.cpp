@@ -2,7 +2,9 @@
 
 #include "platform/localization.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/button.h"
 #include "platform/ui/font.h"
+#include "platform/ui/label.h"
 #include "platform/ui/open_views.h"
 #include "settings/bundle_images.h"
 #include "settings/settings.h"
@@ -295,6 +297,9 @@ void HelpTipsViewSimple::showHideHintButton()
     const settings::CustomLabel measure(title, kButtonFont, kButtonFontSize, button->frame(), button->frame().width);
     const double width = std::ceil(measure.getMinimumWidth()) + kButtonTextPadding + iconWidth;
     button->setFrame(hideHintsButtonPlace({width, kButtonHeight}));
+    // Placed below the top row, it keeps its distance from the top.
+    if (button->frame().y < H - kButtonFootRise)
+        button->setAutoresizingMask(ui::KFlexibleLeftMargin | ui::KFlexibleBottomMargin);
     button->setCornerRadius(kButtonCornerRadius);
     button->setClipsToBounds(true);
     button->onTap([this] { onHideHintsBtnPressed(); });
@@ -305,6 +310,33 @@ void HelpTipsViewSimple::showHideHintButton()
                 {.delay = kButtonFadeDelay, .curve = ui::AnimationCurve::KEaseOut});
 }
 
+namespace {
+
+/// The buttons and texts that the views under the overlay show (the
+/// history strip, the tool's caption), in `overlay`'s points. Views as large
+/// as the window (the canvas, a screen's background) are no control.
+void collectViewsUnder(const ui::View& view, const ui::View& overlay, std::vector<ui::Rect>& out)
+{
+    for (const std::shared_ptr<ui::View>& child : view.subviews()) {
+        if (child.get() == &overlay || child->isHidden() || child->alpha() < 0.05)
+            continue;
+        const ui::Rect r = child->convert(child->bounds(), &overlay);
+        const ui::Size window = overlay.bounds().size();
+        if (r.width >= 0.9 * window.width && r.height >= 0.9 * window.height) {
+            collectViewsUnder(*child, overlay, out);
+            continue;
+        }
+        const auto* label = dynamic_cast<const ui::Label*>(child.get());
+        if ((label && !label->text().empty()) || dynamic_cast<const ui::Button*>(child.get())) {
+            out.push_back(r);
+            continue;
+        }
+        collectViewsUnder(*child, overlay, out);
+    }
+}
+
+}  // namespace
+
 ui::Rect HelpTipsViewSimple::hideHintsButtonPlace(ui::Size size) const
 {
     const double W = bounds().width;
@@ -313,26 +345,38 @@ ui::Rect HelpTipsViewSimple::hideHintsButtonPlace(ui::Size size) const
     // A side panel's foot, say, comes down to the window's lower right
     // corner on a short window: the button takes the rightmost place on the
     // foot, beside one of the controls there, that covers none, its margin
-    // kept.
-    const std::vector<ui::Rect> controls = currentDevice().controls;
-    const auto clear = [&](double x) {
-        if (x < kButtonMargin || x > corner.x)
+    // kept. A foot full of controls (a phone's item ring) leaves it the
+    // highest free place right below the top row, as far right as it goes.
+    std::vector<ui::Rect> keepOff = currentDevice().controls;
+    if (superview())
+        collectViewsUnder(*superview(), *this, keepOff);
+    if (m_locate)
+        if (const std::optional<ui::Rect> mainButton = m_locate(HintControl::KMainMenuButton))
+            keepOff.push_back(*mainButton);
+    const auto clear = [&](double x, double y) {
+        if (x < kButtonMargin || x > corner.x || y < kButtonMargin || y > corner.y)
             return false;
-        const ui::Rect around{x - kButtonMargin, corner.y - kButtonMargin, size.width + 2 * kButtonMargin,
+        const ui::Rect around{x - kButtonMargin, y - kButtonMargin, size.width + 2 * kButtonMargin,
                               size.height + 2 * kButtonMargin};
-        return std::none_of(controls.begin(), controls.end(), [&](const ui::Rect& c) { return c.intersects(around); });
+        return std::none_of(keepOff.begin(), keepOff.end(), [&](const ui::Rect& c) { return c.intersects(around); });
     };
-    std::vector<double> places{corner.x};
-    for (const ui::Rect& c : controls) {
-        places.push_back(c.x - kButtonMargin - size.width);
-        places.push_back(c.right() + kButtonMargin);
+    std::vector<double> across{corner.x};
+    std::vector<double> down{kButtonMargin};
+    for (const ui::Rect& c : keepOff) {
+        across.push_back(c.x - kButtonMargin - size.width);
+        across.push_back(c.right() + kButtonMargin);
+        down.push_back(c.bottom() + kButtonMargin);
     }
-    std::sort(places.begin(), places.end(), std::greater<>());
-    for (const double x : places)
-        if (clear(x))
+    std::sort(across.begin(), across.end(), std::greater<>());
+    std::sort(down.begin(), down.end());
+    for (const double x : across)
+        if (clear(x, corner.y))
             return {x, corner.y, size.width, size.height};
-    // A foot full of controls (a phone's item ring): the corner, where the
-    // button always stood.
+    for (const double y : down)
+        for (const double x : across)
+            if (clear(x, y))
+                return {x, y, size.width, size.height};
+    // Nowhere free: the corner, where the button always stood.
     return corner;
 }
 

@@ -98,9 +98,11 @@ private:
     /// plain plates drawn to their edges, where a ring item's picture keeps
     /// a margin of its own.
     [[nodiscard]] std::vector<ui::Rect> placesToKeepOff(const HintDevice& device) const;
-    /// Where "Disable hints", `size` large, lies on the window's foot: at its
+    /// Where "Disable hints", `size` large, lies: on the window's foot at its
     /// right, or, where a control shown there would be covered, as far right
-    /// as covers none; at the right still when every place covers one.
+    /// as covers none; on a foot with no such place, the highest place below
+    /// the top row that covers no control, button or text; at the foot's
+    /// right still when every place covers one.
     [[nodiscard]] ui::Rect hideHintsButtonPlace(ui::Size size) const;
     /// The device for the overlay's size, with the controls shown now.
     HintDevice currentDevice() const;

@@ -9,6 +9,7 @@
 namespace {
 
 ResourceTextureHost* g_host = nullptr;
+ResourceManagerImpl* g_manager = nullptr;
 
 } // namespace
 
@@ -30,12 +31,19 @@ ResourceManagerImpl::~ResourceManagerImpl()
 void ResourceManagerImpl::setHost(ResourceTextureHost* host)
 {
     g_host = host;
+    // A new editor in the same process (the flow tests launch one after
+    // another) loads its pictures afresh: the old one's host is gone, and
+    // its textures with it.
+    if (g_manager && host) {
+        g_manager->m_host = host;
+        g_manager->forgetAll();
+    }
 }
 
 BrelvoResourceManager* ResourceManagerImpl::instance()
 {
     // Never destroyed: at exit there is no GL context to delete textures in.
-    static ResourceManagerImpl* const manager = std::make_unique<ResourceManagerImpl>(g_host).release();
+    static ResourceManagerImpl* const manager = g_manager = std::make_unique<ResourceManagerImpl>(g_host).release();
     return manager;
 }
 

@@ -65,6 +65,8 @@ public:
     /// first call and never destroyed.
     static BrelvoResourceManager* instance();
     /// The host `instance` is made with; set by the editor when it starts.
+    /// A later editor's host replaces it, and the pictures loaded for the
+    /// earlier one are forgotten.
     static void setHost(ResourceTextureHost* host);
 
     void releaseAll() override;

@@ -215,10 +215,15 @@ using namespace settings;
 void SysInfo::configureShared(const DeviceDescription& device)
 {
     SharedProfile& shared = sharedProfile();
-    const std::lock_guard lock(shared.mutex);
-    if (shared.created)
-        base::fatal("the device profile is set after the device facts were first used");
-    shared.profile = device;
+    {
+        const std::lock_guard lock(shared.mutex);
+        shared.profile = device;
+        if (!shared.created)
+            return;
+    }
+    // A later launch in the same process (the flow tests run one after
+    // another) plays its own device.
+    sharedInfo().setDevice(device);
 }
 
 SysInfo& SysInfo::sharedInfo()
@@ -238,6 +243,15 @@ SysInfo::SysInfo(DeviceDescription device)
     , m_retinaDisplay(isRetinaDisplayOf(m_device))
     , m_ipadDevice(isTabletIdiom(m_device))
 {
+}
+
+void SysInfo::setDevice(DeviceDescription device)
+{
+    const std::lock_guard lock(m_screenMutex);
+    m_currentDevice = platformTypeOf(device);
+    m_retinaDisplay = isRetinaDisplayOf(device);
+    m_ipadDevice = isTabletIdiom(device);
+    m_device = std::move(device);
 }
 
 std::string SysInfo::platform() const
@@ -366,7 +380,9 @@ base::Size SysInfo::screenSize() const
 
 DeviceType& DeviceType::getDeviceObject()
 {
+    // Follows the shared device, which a new launch may set again.
     static DeviceType device(SysInfo::sharedInfo());
+    device = DeviceType(SysInfo::sharedInfo());
     return device;
 }
 

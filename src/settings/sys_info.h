@@ -91,16 +91,18 @@ struct ScreenCoefs {
 /// retina and tablet flags, free memory, disk space, device-specific image
 /// names and the large-phone layout factors.
 ///
-/// The model number and both flags are computed once, at construction, and
-/// never change. The memory and disk queries keep no state and may be called
+/// The model number and both flags are computed when the device is set, at
+/// construction or by a new launch. The memory and disk queries keep no state and may be called
 /// from any thread, as may the screen-size members.
 class SysInfo {
 public:
     /// The newest system version the screens know; the desktop answers as it.
     static constexpr int kSystemMajorVersion = 8;
 
-    /// Sets the profile of the shared instance. Only before its first use;
-    /// without a call the shared instance is the plain desktop.
+    /// Sets the profile of the shared instance; without a call it is the
+    /// plain desktop. Called by each launch, before anything asks: a launch
+    /// after another in the same process sets the shared instance's facts
+    /// again, while no other thread may ask them.
     static void configureShared(const settings::DeviceDescription& device);
     /// The one instance, created on first use and never released.
     static SysInfo& sharedInfo();
@@ -148,6 +150,8 @@ public:
     [[nodiscard]] base::Size screenSize() const;
 
 private:
+    void setDevice(settings::DeviceDescription device);
+
     settings::DeviceDescription m_device;
     PlatformType m_currentDevice;
     bool m_retinaDisplay;

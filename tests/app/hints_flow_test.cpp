@@ -334,6 +334,8 @@ struct HintWindow {
     platform::DeviceProfile device;
     double scale;
     ui::Size window;
+    /// The window is turned too, as a device turns.
+    bool turns = true;
 };
 
 void PrintTo(const HintWindow& param, std::ostream* out) { *out << param.name; }
@@ -430,10 +432,9 @@ protected:
         m_harness.advance(2.5);
     }
 
-    /// The open overlay's bubbles against the controls shown under it; with
-    /// `footClear`, "Disable hints" against them too (a window whose foot
-    /// the controls leave room on).
-    void expectPlaced(const std::string& when, bool footClear = false)
+    /// The open overlay's bubbles against the controls shown under it, and
+    /// "Disable hints" against them too, on every window.
+    void expectPlaced(const std::string& when)
     {
         ASSERT_NE(overlay(), nullptr) << when;
         const ui::Size window = m_window->size();
@@ -507,7 +508,7 @@ protected:
         }
         EXPECT_GT(bubbles, 0) << when;
         // Nor does "Disable hints" lie over a control, a panel's foot say.
-        if (disable && footClear)
+        if (disable)
             for (const ui::Rect& c : controls) {
                 if (c.width > 2 * unit || c.height > 2 * unit || c.width < unit / 2 || c.height < unit / 2)
                     continue;
@@ -518,15 +519,21 @@ protected:
             }
     }
 
-    /// The window as it shows now, once the bubbles have faded in.
+    /// The window as it shows now, once the bubbles have faded in, at the
+    /// screen's own pixels.
     void shot(std::string name)
     {
         m_harness.advance(1.0);
         std::replace_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '&'; }, '_');
         const std::filesystem::path dir = std::filesystem::path(BRELVO_BINARY_DIR) / "test-pictures";
         std::filesystem::create_directories(dir);
-        m_harness.saveScreenshot(dir / (name + ".png"));
+        m_harness.saveScreenshot(dir / (name + ".png"), GetParam().scale);
     }
+
+    /// Each list tip that says to tap the chosen item once more, in Filters,
+    /// Textures and Frames, points at that item; after a turn too, where the
+    /// window turns.
+    void expectEachTapOnceMoreTip();
 
     void closeOverlay()
     {
@@ -591,7 +598,7 @@ TEST_P(MoveMeHintPlaces, ThePanelTipsAfterTheFirstLassoLieClearOfDisableHintsAnd
     ASSERT_NE(overlay(), nullptr) << "the first lasso brings the selection panel's tips";
     m_harness.advance(1.5);
     shot("hint-places-moveme-panel-" + name);
-    expectPlaced(name + " Move Me selection panel", true);
+    expectPlaced(name + " Move Me selection panel");
     ASSERT_NE(overlay()->hideHintsBtn(), nullptr) << "a first-launch tip offers to disable the hints";
     closeOverlay();
 
@@ -610,7 +617,7 @@ TEST_P(MoveMeHintPlaces, ThePanelTipsAfterTheFirstLassoLieClearOfDisableHintsAnd
     m_harness.advance(1.5);
     ASSERT_NE(overlay(), nullptr) << "the layer's first tips come up";
     shot("hint-places-moveme-layer-panel-" + name);
-    expectPlaced(name + " Move Me layer panel", true);
+    expectPlaced(name + " Move Me layer panel");
     closeOverlay();
     m_delegate.applicationWillTerminate();
 }
@@ -652,7 +659,7 @@ GLCategoryMenu* currentStrip()
     return nullptr;
 }
 
-TEST_P(HintPlaces, TheTapOnceMoreTipPointsAtTheItemJustChosen)
+void HintPlaces::expectEachTapOnceMoreTip()
 {
     BRELVO_REQUIRE_GL();
     launch();
@@ -721,6 +728,10 @@ TEST_P(HintPlaces, TheTapOnceMoreTipPointsAtTheItemJustChosen)
         };
         expectArrowAtChosen(when);
         expectPlaced(when);
+        if (!param.turns) {
+            closeOverlay();
+            continue;
+        }
         const ui::Size upright = m_window->size();
         m_window->resize({upright.height, upright.width});
         m_harness.advance(2.0);
@@ -732,6 +743,15 @@ TEST_P(HintPlaces, TheTapOnceMoreTipPointsAtTheItemJustChosen)
         closeOverlay();
     }
 }
+
+TEST_P(HintPlaces, TheTapOnceMoreTipPointsAtTheItemJustChosen) { expectEachTapOnceMoreTip(); }
+
+/// The small windows of a desktop at 2x, where the item ring of Textures and
+/// Frames fills much of the foot: "Disable hints" and the list tip cover no
+/// control there either.
+class SmallWindowHintPlaces : public HintPlaces {};
+
+TEST_P(SmallWindowHintPlaces, TheTapOnceMoreTipAndDisableHintsCoverNoControl) { expectEachTapOnceMoreTip(); }
 
 /// A first start with a file on a fresh profile: the usage-statistics
 /// question comes up over the photo, and no hint shows until it is answered;
@@ -827,6 +847,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HintWindow{"tablet", platform::DeviceProfile::KTablet, 1.0, {1280, 800}},
                       HintWindow{"tablet2x", platform::DeviceProfile::KTablet, 2.0, {1280, 800}},
                       HintWindow{"phone", platform::DeviceProfile::KPhone, 1.0, {375, 667}}),
+    [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });
+
+// A desktop's window is resized, not turned.
+INSTANTIATE_TEST_SUITE_P(
+    DesktopWindows, SmallWindowHintPlaces,
+    ::testing::Values(HintWindow{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}, false},
+                      HintWindow{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}, false}),
     [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

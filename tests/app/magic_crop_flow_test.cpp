@@ -33,6 +33,7 @@
 #include "support/app_flow.h"
 #include "support/child_run.h"
 #include "support/environment.h"
+#include "support/gl_error_log.h"
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
@@ -1194,6 +1195,8 @@ TEST_F(MagicCropFlow, AnInsideOutFrameReadBackIsRefusedWithItsReasonAndNothingIs
         swapped += swapSessionValues(home.root(), record, "crop_minx", "crop_maxx");
     ASSERT_GT(swapped, 0) << "the session holds the tool's frame";
 
+    // The tool draws the frame it read back without a GL error.
+    support::GLErrorLog glErrors;
     std::vector<std::string> titles;
     std::vector<std::string> messages;
     ui::AlertView::setModalResponder([&](ui::AlertView& alert) {
@@ -1247,6 +1250,7 @@ TEST_F(MagicCropFlow, AnInsideOutFrameReadBackIsRefusedWithItsReasonAndNothingIs
     EXPECT_EQ(saved(), before) << "nothing is written";
     EXPECT_EQ(historyCount(m_editor), steps) << "no step for a crop that did not happen";
     EXPECT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KMagicCrop) << "the tool stays";
+    EXPECT_EQ(glErrors.take(), "") << "drawing the inside-out frame";
     delegate().applicationWillTerminate();
 }
 

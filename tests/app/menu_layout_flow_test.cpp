@@ -63,6 +63,10 @@ void PrintTo(const WindowCase& param, std::ostream* out) { *out << param.name; }
 const char* const kTools[] = {"Retouch", "Clone Stamp", "MoveMe",   "Magic Crop",
                               "Tone & Color", "Filters", "Textures", "Frames"};
 
+/// The controls of a ring whose click opens a side panel of their menu
+/// (they open no ring of their own): Textures' colour and texture panels.
+const char* const kPanelOpeners[] = {"Color", "Textures"};
+
 /// A control as it shows now, in the GL view's pixels.
 struct Shown {
     const GLSimpleElement* element;
@@ -281,6 +285,19 @@ protected:
         ADD_FAILURE() << where << ": no item of the strip brings its preferences";
     }
 
+    /// What a tap opened, laid out and still, and its picture kept when the
+    /// walk keeps them.
+    void expectOpenedLaidOut(const std::string& opened)
+    {
+        expectLaidOut(opened);
+        expectStill(opened);
+        if (m_shootPanels) {
+            std::string file = "menu-layout-" + opened + ".png";
+            std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == '&' || c == '"'; }, '_');
+            shot(file);
+        }
+    }
+
     /// Each closed ring or panel that a control of the tool's menu opens,
     /// opened by a tap, laid out and still, and closed again; `depth` more
     /// levels of the rings and panels those open. Only the controls that
@@ -299,19 +316,68 @@ protected:
             m_harness.tap(centreOf(element));
             m_harness.advance(1.0);
             const std::string opened = where + " with \"" + name + "\" opened";
-            expectLaidOut(opened);
-            expectStill(opened);
-            if (m_shootPanels) {
-                std::string file = "menu-layout-" + opened + ".png";
-                std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == '&' || c == '"'; }, '_');
-                shot(file);
-            }
+            expectOpenedLaidOut(opened);
             if (depth > 1 && element->getSubMenu() && element->getSubMenu()->isOpened())
                 expectEveryPanelLaidOut(opened, depth - 1, element);
             if (element->getSubMenu() && element->getSubMenu()->isOpened()) {
                 m_harness.tap(centreOf(element));
                 m_harness.advance(1.0);
             }
+        }
+        if (within)
+            expectEveryClickedPanelLaidOut(where, within);
+    }
+
+    /// The side panel that the tool's menu shows now, or null.
+    [[nodiscard]] static const GLAditionalPanel* openPanel()
+    {
+        PhotoEditorTool* tool = PhotoEditorImpl::sharedInstance()->getCurrentTool();
+        PhotoEditorGLMenu* menu = tool ? tool->getGLMenu() : nullptr;
+        const GLAditionalPanel* panel = menu ? menu->getPanelGroup().activePanel() : nullptr;
+        return panel && panel->isOpened() ? panel : nullptr;
+    }
+
+    /// Each side panel that a click on a control `within` shows opens, opened
+    /// by a tap, laid out and still, and closed again by a tap: on its opener,
+    /// or on the panel's top.
+    void expectEveryClickedPanelLaidOut(const std::string& where, const GLSimpleElement* within)
+    {
+        GLMenu* ring = within->getSubMenu();
+        for (const char* name : kPanelOpeners) {
+            GLSimpleElement* opener = ring ? ring->findElement(name) : nullptr;
+            if (!opener || !opener->isVisible() || !ring->isOpened())
+                continue;
+            // A ring longer than the window turns its item in: the wheel
+            // over one of its items shown, towards the chain's end, then back.
+            const GLSimpleElement* shownItem = nullptr;
+            for (int i = 0; i < ring->getElementCount() && !shownItem; ++i) {
+                const GLSimpleElement* e = ring->getElement(i);
+                if (e != opener && e->isVisible() && e->isTouchable() && inWindow(e))
+                    shownItem = e;
+            }
+            for (int notch = 0; notch < 16 && shownItem && !inWindow(opener); ++notch) {
+                m_harness.wheel(centreOf(shownItem), notch < 8 ? -1 : 1);
+                m_harness.advance(1.0);
+            }
+            EXPECT_TRUE(inWindow(opener)) << where << ": \"" << name << "\" cannot be turned into the window";
+            if (!inWindow(opener))
+                continue;
+            m_harness.tap(centreOf(opener));
+            m_harness.advance(1.0);
+            support::runUntil(m_harness, [&] { return m_controller->backgroundTasks().busyCount() == 0; });
+            const GLAditionalPanel* panel = openPanel();
+            const std::string opened = where + " with the panel of \"" + name + "\" opened";
+            ASSERT_NE(panel, nullptr) << opened << ": a click on it opens no panel";
+            ASSERT_NE(panel->getMenu(), nullptr) << opened;
+            ++m_panelsOpenedByAClick;
+            expectOpenedLaidOut(opened);
+            m_harness.tap(centreOf(opener));
+            m_harness.advance(1.0);
+            if (openPanel() && panel->getMenu()->getElementCount() > 0) {
+                m_harness.tap(centreOf(panel->getMenu()->getElement(0)));
+                m_harness.advance(1.0);
+            }
+            ASSERT_EQ(openPanel(), nullptr) << opened << ": no tap closes it";
         }
     }
 
@@ -323,6 +389,8 @@ protected:
     }
 
     int m_checked = 0;
+    /// The side panels the walk opened by a click on a control.
+    int m_panelsOpenedByAClick = 0;
     /// The walk of the panels keeps a picture of each state it checks.
     bool m_shootPanels = false;
 };
@@ -476,6 +544,9 @@ TEST_P(BrushesAndTexturesLayout, EveryRingAndPanelFitsTheWindowWithoutOverlaps)
         shot(std::string("menu-layout-") + param.name + "-" + tool + ".png");
         chooseAStripItemWithPreferences(where);
         expectEveryPanelLaidOut(where, 2);
+        if (std::string(tool) == "Textures") {
+            EXPECT_EQ(m_panelsOpenedByAClick, 2) << where << ": the colour and texture panels";
+        }
     }
     EXPECT_GT(m_checked, 6);
 }

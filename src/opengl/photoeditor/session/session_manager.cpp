@@ -4,6 +4,8 @@
 #include "opengl/photoeditor/photo_editor_error.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -11,8 +13,10 @@ namespace {
 // session is created; this many in a row means the folder is unusable.
 constexpr int kCreateAttempts = 1000;
 
+std::mutex g_connection;
 SessionHost* g_host = nullptr;
 SessionManagerImpl::RootObject g_editor;
+std::unique_ptr<SessionManagerImpl> g_manager;
 
 }  // namespace
 
@@ -26,19 +30,26 @@ SessionManagerImpl::SessionManagerImpl(SessionHost& host, RootObject editor)
 
 void SessionManagerImpl::connect(SessionHost* host, RootObject editor)
 {
+    const std::lock_guard lock(g_connection);
     g_host = host;
     g_editor = std::move(editor);
+    // A later editor in the same process (the flow tests launch one after
+    // another) gets a manager of its own over its host, as a new process
+    // would. The earlier one is let go undestroyed, so that what the earlier
+    // editor still holds of its storages stays valid.
+    if (g_manager)
+        static_cast<void>(g_manager.release());
 }
 
 SessionManager* SessionManagerImpl::instance()
 {
-    static SessionManagerImpl* manager = [] {
+    const std::lock_guard lock(g_connection);
+    if (!g_manager) {
         if (!g_host)
             base::fatal("The session manager is used before its host is connected");
-        static SessionManagerImpl made(*g_host, g_editor);
-        return &made;
-    }();
-    return manager;
+        g_manager = std::make_unique<SessionManagerImpl>(*g_host, g_editor);
+    }
+    return g_manager.get();
 }
 
 void SessionManagerImpl::reloadSessionIds()

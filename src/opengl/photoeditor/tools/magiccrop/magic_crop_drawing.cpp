@@ -133,9 +133,15 @@ void MagicCropPhotoEditorTool::drawImage(bool forLoupe)
     const ViewPoint b = m_editor->imageToScreenInt(s.crop_maxx + 1, s.crop_maxy + 1);
     const GLDisplay* display = m_editor->m_display;
     const int displayHeight = display ? display->getHeight() : 0;
+    // A frame read back from a damaged session may lie inside out (its left
+    // edge right of its right one): the area between its edges is drawn,
+    // and GL is never given a negative size.
+    const int left = static_cast<int>(std::min(a.x, b.x));
+    const int right = static_cast<int>(std::max(a.x, b.x));
+    const int top = static_cast<int>(std::min(a.y, b.y));
+    const int bottom = static_cast<int>(std::max(a.y, b.y));
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<int>(a.x), displayHeight - static_cast<int>(b.y), static_cast<int>(b.x - a.x),
-              static_cast<int>(b.y - a.y));
+    MYGL_CHECK(glScissor(left, displayHeight - bottom, right - left, bottom - top));
     if (inside)
         drawSource(source, offsetX, offsetY, source->m_image_startx, source->m_image_starty,
                    source->m_image_startx + source->m_image_width, source->m_image_starty + source->m_image_height,
