@@ -40,6 +40,29 @@ int clampCost(std::int64_t v) { return int(std::min<std::int64_t>(v, KWorstCost)
 constexpr std::uint32_t KSeedBit = std::uint32_t(1) << 30;
 constexpr CPatchTree::Asker KSeedAsker{KSeedBit, 0};
 
+// A look-alike that a copy is carried on from is also compared beside the
+// patch it stands for, on the side the copy comes from. A patch of water at
+// the photo's edge may look most like the side of a barge, but what lies
+// beyond the barge's side (its fittings, the shadow under its hull) is not
+// what lies beyond the water. The patch behind counts with three quarters
+// of its difference, for a rim cell's seed and for a restart, where a copy
+// that ran out of photo starts over.
+constexpr std::int64_t KBehindQuarters = 3;
+// How much of its strip a copy that runs out of photo is taken to have shown.
+constexpr int KStripShown = 32;
+// A copy carried sideways out of the photo keeps to the layer it starts
+// from (sky, houses, water): its look-alike lies at most this many pixels
+// higher or lower.
+constexpr int KLayerReach = 16;
+// ... and has this much known photo on the side the copy goes to, so that it
+// crosses a margin of the work copy's usual width without starting over,
+// which would show the same strip two or three times side by side.
+constexpr int KSidewaysRun = 36;
+// The strip such a copy shows holds nothing much busier than the patch it
+// stands for: a copy of open sky does not carry a mast or its rigging along.
+constexpr std::int64_t KRunTextureFactor = 4;
+constexpr std::int64_t KRunTextureAllowance = 5000;
+
 }  // namespace
 
 CPatchSearch::CPatchSearch(IPatchComparator* comparator, const IImageInfoProvider* info, int minX, int minY, int maxX,
@@ -122,6 +145,12 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
                 seeds.push_back(r * m_columns + c);
         }
     const std::uint32_t seedBase = std::uint32_t(random.next());
+    const std::size_t windowPixels = std::size_t(m_tree->cacheWidth()) * m_tree->cacheHeight();
+    m_restartX = m_tree->cacheX();
+    m_restartY = m_tree->cacheY();
+    m_restartW = m_tree->cacheWidth();
+    m_restartH = m_tree->cacheHeight();
+    m_restarts = std::make_unique<RestartEntry[]>(windowPixels * KNeighbours.size());
     base::parallelFor(0, seeds.size(), 4, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const int index = seeds[i];
@@ -132,8 +161,7 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
             int source = KNoPosition;
             for (const auto& t : tries)
                 if (known(t[0], t[1], 7, 7)) {
-                    const int q = packPosition(t[0], t[1]);
-                    source = m_tree->nearest(q, q, 0, nullptr, local, KSeedAsker);
+                    source = seedFor(index, packPosition(t[0], t[1]), local);
                     break;
                 }
             m_cells[std::size_t(index)].source = source;
@@ -170,6 +198,127 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
             m_regionOf[std::size_t(r) * m_columns + c] = std::int8_t(region);
         }
     m_thresholds.assign(m_regions.size(), KStartThreshold);
+}
+
+CPatchSearch::Behind::Behind(const CPatchSearch& search, int query, int dx, int dy)
+    : m_search(search), m_dx(dx), m_dy(dy), m_x(positionX(query) + dx), m_y(positionY(query) + dy),
+      m_known(search.known(m_x, m_y, 7, 7))
+{
+    if (m_known && search.m_colour)
+        search.m_colour->readQuery(packPosition(m_x, m_y), m_patch);
+}
+
+std::int64_t CPatchSearch::Behind::cost(int candidate, std::int64_t bound) const
+{
+    if (!m_known)
+        return 0;
+    const int cx = positionX(candidate) + m_dx, cy = positionY(candidate) + m_dy;
+    if (!m_search.known(cx, cy, 7, 7))
+        return KWorstCost;
+    if (!m_search.m_colour)
+        return std::int64_t(m_search.patchDifference(m_x, m_y, cx, cy, 7, 7));
+    const CImage& image = m_search.m_colour->image();
+    return queryDistance7(m_patch, image.pixel(cx, cy), std::size_t(image.width()) * 4, bound);
+}
+
+bool CPatchSearch::goesOnSideways(int query, int candidate, int dx, int dy) const
+{
+    if (dy != 0 || dx == 0)
+        return true;
+    if (std::abs(positionY(candidate) - positionY(query)) > KLayerReach)
+        return false;
+    const int ux = dx > 0 ? -1 : 1;
+    const int px = positionX(candidate), py = positionY(candidate);
+    if (!known(std::min(px, px + KSidewaysRun * ux), py, KPatchSide + KSidewaysRun, KPatchSide))
+        return false;
+    if (m_textures.empty())
+        return true;
+    const std::int64_t limit = KRunTextureFactor * m_textures[std::size_t(positionY(query)) * m_width + positionX(query)] +
+                               KRunTextureAllowance;
+    const std::uint32_t* row = &m_textures[std::size_t(py) * m_width];
+    for (int k = 0; k <= KSidewaysRun; ++k)
+        if (row[px + k * ux] > limit)
+            return false;
+    return true;
+}
+
+int CPatchSearch::seedFor(int index, int query, Random& random)
+{
+    const int c = index % m_columns, r = index / m_columns;
+    std::array<std::array<int, 2>, 4> behind{};
+    std::size_t sides = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Cell* n = cellAt(c + KNeighbours[k].dc, r + KNeighbours[k].dr);
+        if (n && n->needsFill)
+            behind[sides++] = {-KStep * KNeighbours[k].dc, -KStep * KNeighbours[k].dr};
+    }
+    if (sides == 0)
+        return m_tree->nearest(query, query, 0, nullptr, random, KSeedAsker);
+    std::vector<Behind> patches;
+    for (std::size_t k = 0; k < sides; ++k)
+        patches.emplace_back(*this, query, behind[k][0], behind[k][1]);
+    return m_tree->nearestThreeWith(
+        query, query,
+        [&](int candidate, std::int64_t bound) {
+            for (std::size_t k = 0; k < sides; ++k)
+                if (!goesOnSideways(query, candidate, behind[k][0], behind[k][1]))
+                    return std::int64_t(KWorstCost);
+            std::int64_t sum = 0;
+            for (const Behind& b : patches)
+                if ((sum += b.cost(candidate, bound * 4 / KBehindQuarters - sum)) * KBehindQuarters / 4 > bound)
+                    break;
+            return std::min<std::int64_t>(sum * KBehindQuarters / 4, KWorstCost);
+        },
+        m_tree->nearestThree(query, query))[0];
+}
+
+int CPatchSearch::restartFrom(const Visit& v, int source, int neighbour, int dx, int dy)
+{
+    const int ex = positionX(source), ey = positionY(source);
+    // Only a copy carried straight out of the photo starts over with the
+    // patch behind judged too; one that crosses into another segment, or
+    // runs out diagonally, takes the plain look-alike. The joint search is
+    // the dearer one, and these are most of the restarts.
+    const bool runsOut = !known(ex - dx, ey - dy, 7, 7);
+    if (!runsOut || neighbour >= 4 || !known(ex + dx, ey + dy, 7, 7))
+        return m_tree->nearest(source, source, 0, nullptr, v.random, v.asker);
+    // A copy that runs out of photo here does not start over on the strip
+    // it has just shown: the look-alikes at the photo's edge are mostly that
+    // strip a few pixels further in.
+    const Band band{ex, ey, (dx > 0) - (dx < 0), (dy > 0) - (dy < 0), KStripShown};
+    auto search = [&] {
+        const Behind behind(*this, source, dx, dy);
+        return m_tree->nearestThreeWith(
+            source, source,
+            [&](int candidate, std::int64_t bound) {
+                if (band.holds(candidate) || !goesOnSideways(source, candidate, dx, dy))
+                    return std::int64_t(KWorstCost);
+                return std::min<std::int64_t>(
+                    behind.cost(candidate, bound * 4 / KBehindQuarters) * KBehindQuarters / 4,
+                    KWorstCost);
+            },
+            m_tree->nearestThree(source, source));
+    };
+    const int wx = ex - m_restartX, wy = ey - m_restartY;
+    if (wx < 0 || wy < 0 || wx >= m_restartW || wy >= m_restartH)
+        return search()[std::size_t(v.random.below(3))];
+    RestartEntry& entry =
+        m_restarts[(std::size_t(wy) * m_restartW + wx) * KNeighbours.size() + std::size_t(neighbour)];
+    if (!entry.ready.load(std::memory_order_acquire)) {
+        const std::array<int, 3> three = search();
+        for (std::size_t k = 0; k < 3; ++k)
+            entry.position[k].store(three[k], std::memory_order_relaxed);
+        entry.ready.store(true, std::memory_order_release);
+    }
+    return entry.position[std::size_t(v.random.below(3))].load(std::memory_order_relaxed);
+}
+
+bool CPatchSearch::Band::holds(int position) const
+{
+    const int px = positionX(position) - x, py = positionY(position) - y;
+    const int along = (px * ux + py * uy) / (ux * ux + uy * uy);
+    const int s = std::clamp(along, 0, length);
+    return std::abs(px - s * ux) < KPatchSide && std::abs(py - s * uy) < KPatchSide;
 }
 
 const CPatchSearch::Cell* CPatchSearch::neighbourOf(const Visit& v, int c, int r, int dc, int dr) const
@@ -332,7 +481,8 @@ void CPatchSearch::refineCell(const Visit& v, int index)
             if (known(sx + s[0], sy + s[1], 7, 7))
                 tryOnce(packPosition(sx + s[0], sy + s[1]));
     }
-    for (const Neighbour& nb : KNeighbours) {
+    for (std::size_t k = 0; k < KNeighbours.size(); ++k) {
+        const Neighbour& nb = KNeighbours[k];
         const Cell* visible = neighbourOf(v, c, r, nb.dc, nb.dr);
         if (!visible || visible->outside || visible->source == KNoPosition)
             continue;
@@ -346,7 +496,7 @@ void CPatchSearch::refineCell(const Visit& v, int index)
             tryOnce(packPosition(cx, cy));
             continue;
         }
-        const int m = m_tree->nearest(n.source, n.source, 0, nullptr, v.random, v.asker);
+        const int m = restartFrom(v, n.source, int(k), dx, dy);
         if (m != KNoPosition && known(positionX(m) - dx, positionY(m) - dy, 7, 7))
             tryOnce(packPosition(positionX(m) - dx, positionY(m) - dy));
     }

@@ -117,6 +117,39 @@ private:
     /// region the visit does not see.
     const Cell* neighbourOf(const Visit& v, int c, int r, int dc, int dr) const;
     void buildTree(algorithms::Random& random);
+    /// The patch `dx`, `dy` pixels from a look-alike's query, compared with
+    /// the one as far from each candidate.
+    class Behind {
+    public:
+        Behind(const CPatchSearch& search, int query, int dx, int dy);
+        /// Nothing when the query's patch there is not known, the worst when
+        /// the candidate's is not; over `bound` only says that it is over.
+        std::int64_t cost(int candidate, std::int64_t bound) const;
+
+    private:
+        const CPatchSearch& m_search;
+        int m_dx, m_dy;
+        int m_x, m_y;
+        bool m_known;
+        algorithms::QueryPatch7 m_patch;
+    };
+    /// The look-alike of a rim cell's patch at `query`, judged together with
+    /// the known patches behind it, away from the cells to fill beside it.
+    int seedFor(int index, int query, algorithms::Random& random);
+    /// True unless a copy carried sideways (`dx`, `dy` the patch behind
+    /// `query`) from `candidate` would leave the layer of `query`, run out
+    /// of photo within a margin's width, or show something much busier.
+    bool goesOnSideways(int query, int candidate, int dx, int dy) const;
+    /// The strip of photo that a copy has shown: the patches from (x, y)
+    /// back along (ux, uy) for `length` pixels.
+    struct Band {
+        int x, y, ux, uy, length;
+        /// True when the patch at `position` overlaps the strip.
+        bool holds(int position) const;
+    };
+    /// The look-alike to start a copy over from, for a cell whose neighbour
+    /// `dx`, `dy` pixels away shows `source`.
+    int restartFrom(const Visit& v, int source, int neighbour, int dx, int dy);
     int confidence(const Visit& v, int c, int r) const;
     int fillPass(const Visit& v, int threshold);
     void closingPass(const Visit& v, int threshold);
@@ -152,4 +185,13 @@ private:
     std::vector<int> m_thresholds;
     algorithms::KnownAreaTable m_known;
     std::vector<std::uint32_t> m_textures;
+    /// The restarts' look-alikes, per pixel of the tree's cache window and
+    /// neighbour direction. Each is a plain function of its key, so whoever
+    /// fills an entry first writes what any other would.
+    struct RestartEntry {
+        std::array<std::atomic<int>, 3> position{};
+        std::atomic<bool> ready{false};
+    };
+    std::unique_ptr<RestartEntry[]> m_restarts;
+    int m_restartX = 0, m_restartY = 0, m_restartW = 0, m_restartH = 0;
 };
