@@ -259,10 +259,13 @@ int CPatchSearch::seedFor(int index, int query, Random& random)
         patches.emplace_back(*this, query, behind[k][0], behind[k][1]);
     return m_tree->nearestThreeWith(
         query, query,
-        [&](int candidate, std::int64_t bound) {
+        [&](int candidate) {
             for (std::size_t k = 0; k < sides; ++k)
                 if (!goesOnSideways(query, candidate, behind[k][0], behind[k][1]))
-                    return std::int64_t(KWorstCost);
+                    return false;
+            return true;
+        },
+        [&](int candidate, std::int64_t bound) {
             std::int64_t sum = 0;
             for (const Behind& b : patches)
                 if ((sum += b.cost(candidate, bound * 4 / KBehindQuarters - sum)) * KBehindQuarters / 4 > bound)
@@ -290,9 +293,8 @@ int CPatchSearch::restartFrom(const Visit& v, int source, int neighbour, int dx,
         const Behind behind(*this, source, dx, dy);
         return m_tree->nearestThreeWith(
             source, source,
+            [&](int candidate) { return !band.holds(candidate) && goesOnSideways(source, candidate, dx, dy); },
             [&](int candidate, std::int64_t bound) {
-                if (band.holds(candidate) || !goesOnSideways(source, candidate, dx, dy))
-                    return std::int64_t(KWorstCost);
                 return std::min<std::int64_t>(
                     behind.cost(candidate, bound * 4 / KBehindQuarters) * KBehindQuarters / 4,
                     KWorstCost);

@@ -47,16 +47,17 @@ public:
     /// them, with the cache filled the same way; no asker is recorded.
     std::array<int, 3> nearestThree(int query, int origin);
 
-    /// The three best matches for `query` filling at `origin` when every
-    /// candidate also pays `extra`(candidate, bound) on top of its distance
-    /// (an answer over `bound` only has to say that it is over), weaker
-    /// ones over 1.5 × the best's cost replaced by the best, as the cache
-    /// keeps them; KNoPosition when there is none. The cache is neither read
-    /// nor filled, and any number of threads may ask at once.
-    /// `start` holds candidates to measure first (0 for none), which only
-    /// speeds the search up.
-    template <class Extra>
-    std::array<int, 3> nearestThreeWith(int query, int origin, Extra&& extra,
+    /// The three best matches for `query` filling at `origin` among the
+    /// candidates that `admit`(candidate) lets in, when every candidate also
+    /// pays `extra`(candidate, bound) on top of its distance (an answer over
+    /// `bound` only has to say that it is over), weaker ones over 1.5 × the
+    /// best's cost replaced by the best, as the cache keeps them;
+    /// KNoPosition when there is none. A candidate turned away is not
+    /// measured. The cache is neither read nor filled, and any number of
+    /// threads may ask at once. `start` holds candidates to measure first (0
+    /// for none), which only speeds the search up.
+    template <class Admit, class Extra>
+    std::array<int, 3> nearestThreeWith(int query, int origin, Admit&& admit, Extra&& extra,
                                         const std::array<int, 3>& start = {}) const;
 
     int size() const { return int(m_tree.size()); }
@@ -194,8 +195,8 @@ private:
     std::unique_ptr<CacheEntry[]> m_cache;
 };
 
-template <class Extra>
-std::array<int, 3> CPatchTree::nearestThreeWith(int query, int origin, Extra&& extra,
+template <class Admit, class Extra>
+std::array<int, 3> CPatchTree::nearestThreeWith(int query, int origin, Admit&& admit, Extra&& extra,
                                                 const std::array<int, 3>& start) const
 {
     Best best;
@@ -208,6 +209,8 @@ std::array<int, 3> CPatchTree::nearestThreeWith(int query, int origin, Extra&& e
     const QueryOf q(*this, query, origin);
     // The extra cost only adds, so the tree's bounds still hold.
     auto measure = [&](int p) {
+        if (!admit(p))
+            return;
         const int bound = limit();
         const int d = m_colour ? m_colour->distance(q.patch, origin, p, bound) : distance(query, origin, p, bound);
         if (d >= bound)
