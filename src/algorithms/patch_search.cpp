@@ -58,6 +58,8 @@ constexpr int KLayerReach = 16;
 // crosses a margin of the work copy's usual width without starting over,
 // which would show the same strip two or three times side by side.
 constexpr int KSidewaysRun = 36;
+// The tree's feature that holds a candidate's y (see `patchFeature`).
+constexpr int KHeightFeature = 1;
 // The strip such a copy shows holds nothing much busier than the patch it
 // stands for: a copy of open sky does not carry a mast or its rigging along.
 constexpr std::int64_t KRunTextureFactor = 4;
@@ -221,6 +223,11 @@ std::int64_t CPatchSearch::Behind::cost(int candidate, std::int64_t bound) const
     return queryDistance7(m_patch, image.pixel(cx, cy), std::size_t(image.width()) * 4, bound);
 }
 
+CPatchTree::FeatureWindow CPatchSearch::layerOf(int query)
+{
+    return {KHeightFeature, positionY(query) - KLayerReach, positionY(query) + KLayerReach};
+}
+
 bool CPatchSearch::goesOnSideways(int query, int candidate, int dx, int dy) const
 {
     if (dy != 0 || dx == 0)
@@ -255,8 +262,12 @@ int CPatchSearch::seedFor(int index, int query, Random& random)
     if (sides == 0)
         return m_tree->nearest(query, query, 0, nullptr, random, KSeedAsker);
     std::vector<Behind> patches;
-    for (std::size_t k = 0; k < sides; ++k)
+    CPatchTree::FeatureWindow window;
+    for (std::size_t k = 0; k < sides; ++k) {
         patches.emplace_back(*this, query, behind[k][0], behind[k][1]);
+        if (behind[k][1] == 0)
+            window = layerOf(query);
+    }
     return m_tree->nearestThreeWith(
         query, query,
         [&](int candidate) {
@@ -272,7 +283,7 @@ int CPatchSearch::seedFor(int index, int query, Random& random)
                     break;
             return std::min<std::int64_t>(sum * KBehindQuarters / 4, KWorstCost);
         },
-        m_tree->nearestThree(query, query))[0];
+        m_tree->nearestThree(query, query), window)[0];
 }
 
 int CPatchSearch::restartFrom(const Visit& v, int source, int neighbour, int dx, int dy)
@@ -299,7 +310,7 @@ int CPatchSearch::restartFrom(const Visit& v, int source, int neighbour, int dx,
                     behind.cost(candidate, bound * 4 / KBehindQuarters) * KBehindQuarters / 4,
                     KWorstCost);
             },
-            m_tree->nearestThree(source, source));
+            m_tree->nearestThree(source, source), dy == 0 ? layerOf(source) : CPatchTree::FeatureWindow{});
     };
     const int wx = ex - m_restartX, wy = ey - m_restartY;
     if (wx < 0 || wy < 0 || wx >= m_restartW || wy >= m_restartH)

@@ -140,6 +140,8 @@ private:
     /// `query`) from `candidate` would leave the layer of `query`, run out
     /// of photo within a margin's width, or show something much busier.
     bool goesOnSideways(int query, int candidate, int dx, int dy) const;
+    /// The heights a copy carried sideways from `query` may start at.
+    static CPatchTree::FeatureWindow layerOf(int query);
     /// The strip of photo that a copy has shown: the patches from (x, y)
     /// back along (ux, uy) for `length` pixels.
     struct Band {

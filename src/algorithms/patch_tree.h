@@ -39,6 +39,12 @@ public:
     int cacheWidth() const { return m_cacheW; }
     int cacheHeight() const { return m_cacheH; }
     using Asker = PatchTreeAsker;
+    /// Values lo .. hi, both included, of one feature (none when -1): a
+    /// search given one need not look at candidates outside it.
+    struct FeatureWindow {
+        int feature = -1;
+        int lo = 0, hi = 0;
+    };
 
     /// The best match for `query` filling at `origin`, or KNoPosition.
     int nearest(int query, int origin, int root, int* distance, algorithms::Random& random, Asker asker = {});
@@ -58,7 +64,7 @@ public:
     /// for none), which only speeds the search up.
     template <class Admit, class Extra>
     std::array<int, 3> nearestThreeWith(int query, int origin, Admit&& admit, Extra&& extra,
-                                        const std::array<int, 3>& start = {}) const;
+                                        const std::array<int, 3>& start = {}, const FeatureWindow& window = {}) const;
 
     int size() const { return int(m_tree.size()); }
 
@@ -137,9 +143,10 @@ private:
     /// first, and the far one, once the near one's subtree is done, only if
     /// its bound still lies under `bound`() by then. `feature`(index) is the
     /// query's feature, and `measure`(position) is called for each candidate
-    /// of the leaves reached.
+    /// of the leaves reached. Subtrees whose candidates all lie outside
+    /// `window` are not walked.
     template <class Feature, class Measure, class Bound>
-    void walk(Feature&& feature, Measure&& measure, Bound&& bound) const
+    void walk(Feature&& feature, Measure&& measure, Bound&& bound, const FeatureWindow& window = {}) const
     {
         std::vector<Pending> pending;
         pending.reserve(64);
@@ -151,7 +158,21 @@ private:
                 const int v = feature(n.feature);
                 const int near = n.sideOf(v);
                 const std::int64_t d = v - n.split;
-                pending.push_back({n.first + 1 - near, lower + d * d});
+                // Child 1 holds the values above the split, child 0 the rest.
+                auto open = [&](int child) {
+                    return n.feature != window.feature || (child == 1 ? window.hi > n.split : window.lo <= n.split);
+                };
+                if (!open(near)) {
+                    if (!open(1 - near) && !nextPending(pending, bound(), node, lower))
+                        return;
+                    if (open(1 - near)) {
+                        lower += d * d;
+                        node = n.first + 1 - near;
+                    }
+                    continue;
+                }
+                if (open(1 - near))
+                    pending.push_back({n.first + 1 - near, lower + d * d});
                 node = n.first + near;
                 continue;
             }
@@ -197,7 +218,7 @@ private:
 
 template <class Admit, class Extra>
 std::array<int, 3> CPatchTree::nearestThreeWith(int query, int origin, Admit&& admit, Extra&& extra,
-                                                const std::array<int, 3>& start) const
+                                                const std::array<int, 3>& start, const FeatureWindow& window) const
 {
     Best best;
     // Matches over 1.5 × the best's cost end up replaced by the best, so the
@@ -223,7 +244,7 @@ std::array<int, 3> CPatchTree::nearestThreeWith(int query, int origin, Admit&& a
         if (start[k] != algorithms::KNoPosition && std::find(start.begin(), start.begin() + k, start[k]) == start.begin() + k)
             measure(start[k]);
     walk([&](int feature) { return q.features[std::size_t(feature)]; }, measure,
-         [&] { return std::int64_t(limit()); });
+         [&] { return std::int64_t(limit()); }, window);
     best.dropFarBehind();
     return best.position;
 }
