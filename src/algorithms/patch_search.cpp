@@ -58,8 +58,6 @@ constexpr int KLayerReach = 16;
 // crosses a margin of the work copy's usual width without starting over,
 // which would show the same strip two or three times side by side.
 constexpr int KSidewaysRun = 36;
-// The tree's feature that holds a candidate's y (see `patchFeature`).
-constexpr int KHeightFeature = 1;
 // The strip such a copy shows holds nothing much busier than the patch it
 // stands for: a copy of open sky does not carry a mast or its rigging along.
 constexpr std::int64_t KRunTextureFactor = 4;
@@ -125,6 +123,12 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
 {
     if (!isBuilt())
         return;
+    m_knownX0 = 0;
+    while (m_knownX0 < m_width && m_known.unknownCount(m_knownX0, 0, 1, m_height) == std::uint32_t(m_height))
+        ++m_knownX0;
+    m_knownX1 = m_width - 1;
+    while (m_knownX1 >= 0 && m_known.unknownCount(m_knownX1, 0, 1, m_height) == std::uint32_t(m_height))
+        --m_knownX1;
     buildTree(random);
     m_tree->setCacheWindow(std::max(m_originX - KCacheMargin, 0), std::max(m_originY - KCacheMargin, 0),
                            std::min(m_maxX - m_originX + 2 * KCacheMargin, m_width),
@@ -223,9 +227,18 @@ std::int64_t CPatchSearch::Behind::cost(int candidate, std::int64_t bound) const
     return queryDistance7(m_patch, image.pixel(cx, cy), std::size_t(image.width()) * 4, bound);
 }
 
-CPatchTree::FeatureWindow CPatchSearch::layerOf(int query)
+CPatchTree::CandidateBox CPatchSearch::sidewaysFrom(int query, int dx, int dy, CPatchTree::CandidateBox box) const
 {
-    return {KHeightFeature, positionY(query) - KLayerReach, positionY(query) + KLayerReach};
+    if (dy != 0 || dx == 0)
+        return box;
+    box.y0 = std::max(box.y0, positionY(query) - KLayerReach);
+    box.y1 = std::min(box.y1, positionY(query) + KLayerReach);
+    // The run must stay within the known columns.
+    if (dx > 0)
+        box.x0 = std::max(box.x0, m_knownX0 + KSidewaysRun);
+    else
+        box.x1 = std::min(box.x1, m_knownX1 + 1 - KPatchSide - KSidewaysRun);
+    return box;
 }
 
 bool CPatchSearch::goesOnSideways(int query, int candidate, int dx, int dy) const
@@ -262,11 +275,10 @@ int CPatchSearch::seedFor(int index, int query, Random& random)
     if (sides == 0)
         return m_tree->nearest(query, query, 0, nullptr, random, KSeedAsker);
     std::vector<Behind> patches;
-    CPatchTree::FeatureWindow window;
+    CPatchTree::CandidateBox box;
     for (std::size_t k = 0; k < sides; ++k) {
         patches.emplace_back(*this, query, behind[k][0], behind[k][1]);
-        if (behind[k][1] == 0)
-            window = layerOf(query);
+        box = sidewaysFrom(query, behind[k][0], behind[k][1], box);
     }
     return m_tree->nearestThreeWith(
         query, query,
@@ -283,7 +295,7 @@ int CPatchSearch::seedFor(int index, int query, Random& random)
                     break;
             return std::min<std::int64_t>(sum * KBehindQuarters / 4, KWorstCost);
         },
-        m_tree->nearestThree(query, query), window)[0];
+        m_tree->nearestThree(query, query), box)[0];
 }
 
 int CPatchSearch::restartFrom(const Visit& v, int source, int neighbour, int dx, int dy)
@@ -310,7 +322,7 @@ int CPatchSearch::restartFrom(const Visit& v, int source, int neighbour, int dx,
                     behind.cost(candidate, bound * 4 / KBehindQuarters) * KBehindQuarters / 4,
                     KWorstCost);
             },
-            m_tree->nearestThree(source, source), dy == 0 ? layerOf(source) : CPatchTree::FeatureWindow{});
+            m_tree->nearestThree(source, source), sidewaysFrom(source, dx, dy, {}));
     };
     const int wx = ex - m_restartX, wy = ey - m_restartY;
     if (wx < 0 || wy < 0 || wx >= m_restartW || wy >= m_restartH)

@@ -140,8 +140,8 @@ private:
     /// `query`) from `candidate` would leave the layer of `query`, run out
     /// of photo within a margin's width, or show something much busier.
     bool goesOnSideways(int query, int candidate, int dx, int dy) const;
-    /// The heights a copy carried sideways from `query` may start at.
-    static CPatchTree::FeatureWindow layerOf(int query);
+    /// `box` narrowed to where `goesOnSideways` may let a candidate in.
+    CPatchTree::CandidateBox sidewaysFrom(int query, int dx, int dy, CPatchTree::CandidateBox box) const;
     /// The strip of photo that a copy has shown: the patches from (x, y)
     /// back along (ux, uy) for `length` pixels.
     struct Band {
@@ -187,6 +187,7 @@ private:
     std::vector<int> m_thresholds;
     algorithms::KnownAreaTable m_known;
     std::vector<std::uint32_t> m_textures;
+    int m_knownX0 = 0, m_knownX1 = -1;  // the first and last columns with a known pixel
     /// The restarts' look-alikes, per pixel of the tree's cache window and
     /// neighbour direction. Each is a plain function of its key, so whoever
     /// fills an entry first writes what any other would.

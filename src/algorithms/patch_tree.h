@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -39,11 +40,11 @@ public:
     int cacheWidth() const { return m_cacheW; }
     int cacheHeight() const { return m_cacheH; }
     using Asker = PatchTreeAsker;
-    /// Values lo .. hi, both included, of one feature (none when -1): a
-    /// search given one need not look at candidates outside it.
-    struct FeatureWindow {
-        int feature = -1;
-        int lo = 0, hi = 0;
+    /// The candidates' positions a search may answer, both ends included:
+    /// it need not look at any outside.
+    struct CandidateBox {
+        int x0 = std::numeric_limits<int>::min(), x1 = std::numeric_limits<int>::max();
+        int y0 = std::numeric_limits<int>::min(), y1 = std::numeric_limits<int>::max();
     };
 
     /// The best match for `query` filling at `origin`, or KNoPosition.
@@ -64,7 +65,7 @@ public:
     /// for none), which only speeds the search up.
     template <class Admit, class Extra>
     std::array<int, 3> nearestThreeWith(int query, int origin, Admit&& admit, Extra&& extra,
-                                        const std::array<int, 3>& start = {}, const FeatureWindow& window = {}) const;
+                                        const std::array<int, 3>& start = {}, const CandidateBox& box = {}) const;
 
     int size() const { return int(m_tree.size()); }
 
@@ -144,9 +145,9 @@ private:
     /// its bound still lies under `bound`() by then. `feature`(index) is the
     /// query's feature, and `measure`(position) is called for each candidate
     /// of the leaves reached. Subtrees whose candidates all lie outside
-    /// `window` are not walked.
+    /// `box` are not walked.
     template <class Feature, class Measure, class Bound>
-    void walk(Feature&& feature, Measure&& measure, Bound&& bound, const FeatureWindow& window = {}) const
+    void walk(Feature&& feature, Measure&& measure, Bound&& bound, const CandidateBox& box = {}) const
     {
         std::vector<Pending> pending;
         pending.reserve(64);
@@ -158,9 +159,13 @@ private:
                 const int v = feature(n.feature);
                 const int near = n.sideOf(v);
                 const std::int64_t d = v - n.split;
-                // Child 1 holds the values above the split, child 0 the rest.
+                // Child 1 holds the values above the split, child 0 the rest;
+                // features 0 and 1 are the candidate's x and y.
                 auto open = [&](int child) {
-                    return n.feature != window.feature || (child == 1 ? window.hi > n.split : window.lo <= n.split);
+                    if (n.feature > 1)
+                        return true;
+                    const int lo = n.feature == 0 ? box.x0 : box.y0, hi = n.feature == 0 ? box.x1 : box.y1;
+                    return child == 1 ? hi > n.split : lo <= n.split;
                 };
                 if (!open(near)) {
                     if (!open(1 - near) && !nextPending(pending, bound(), node, lower))
@@ -218,7 +223,7 @@ private:
 
 template <class Admit, class Extra>
 std::array<int, 3> CPatchTree::nearestThreeWith(int query, int origin, Admit&& admit, Extra&& extra,
-                                                const std::array<int, 3>& start, const FeatureWindow& window) const
+                                                const std::array<int, 3>& start, const CandidateBox& box) const
 {
     Best best;
     // Matches over 1.5 × the best's cost end up replaced by the best, so the
@@ -244,7 +249,7 @@ std::array<int, 3> CPatchTree::nearestThreeWith(int query, int origin, Admit&& a
         if (start[k] != algorithms::KNoPosition && std::find(start.begin(), start.begin() + k, start[k]) == start.begin() + k)
             measure(start[k]);
     walk([&](int feature) { return q.features[std::size_t(feature)]; }, measure,
-         [&] { return std::int64_t(limit()); }, window);
+         [&] { return std::int64_t(limit()); }, box);
     best.dropFarBehind();
     return best.position;
 }
