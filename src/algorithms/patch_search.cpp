@@ -54,14 +54,21 @@ constexpr int KStripShown = 32;
 // from (sky, houses, water): its look-alike lies at most this many pixels
 // higher or lower.
 constexpr int KLayerReach = 16;
-// ... and has this much known photo on the side the copy goes to, so that it
-// crosses a margin of the work copy's usual width without starting over,
-// which would show the same strip two or three times side by side.
-constexpr int KSidewaysRun = 36;
+// A copy carried straight out of the photo, sideways or up or down, has
+// known photo on the side it goes to for as far as the margin reaches from
+// its patch (see `runFrom`), so that it crosses the margin without starting
+// over, which would show the same strip two or three times side by side;
+// never more than this many pixels.
+constexpr int KMaxRun = 96;
 // The strip such a copy shows holds nothing much busier than the patch it
-// stands for: a copy of open sky does not carry a mast or its rigging along.
+// stands for, neither in the work copy nor in its finest detail: a copy of
+// open sky does not carry a mast or its rigging along, nor one of water a
+// sliver of deck. Nor does any cell beyond the photo's edge take a patch of
+// much finer detail than the edge's own patch straight in from it.
 constexpr std::int64_t KRunTextureFactor = 4;
 constexpr std::int64_t KRunTextureAllowance = 5000;
+constexpr std::int64_t KRunDetailFactor = 4;
+constexpr std::int64_t KRunDetailAllowance = 400;
 
 }  // namespace
 
@@ -129,6 +136,12 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
     m_knownX1 = m_width - 1;
     while (m_knownX1 >= 0 && m_known.unknownCount(m_knownX1, 0, 1, m_height) == std::uint32_t(m_height))
         --m_knownX1;
+    m_knownY0 = 0;
+    while (m_knownY0 < m_height && m_known.unknownCount(0, m_knownY0, m_width, 1) == std::uint32_t(m_width))
+        ++m_knownY0;
+    m_knownY1 = m_height - 1;
+    while (m_knownY1 >= 0 && m_known.unknownCount(0, m_knownY1, m_width, 1) == std::uint32_t(m_width))
+        --m_knownY1;
     buildTree(random);
     m_tree->setCacheWindow(std::max(m_originX - KCacheMargin, 0), std::max(m_originY - KCacheMargin, 0),
                            std::min(m_maxX - m_originX + 2 * KCacheMargin, m_width),
@@ -227,39 +240,65 @@ std::int64_t CPatchSearch::Behind::cost(int candidate, std::int64_t bound) const
     return queryDistance7(m_patch, image.pixel(cx, cy), std::size_t(image.width()) * 4, bound);
 }
 
+int CPatchSearch::runFrom(int query, int ux, int uy) const
+{
+    // Across the margin from the query's patch to the canvas's edge, but
+    // over no more than half the known photo, which a wide margin would
+    // leave no look-alike for.
+    const int x = positionX(query), y = positionY(query);
+    const int toEdge = ux < 0 ? x : ux > 0 ? m_width - KPatchSide - x : uy < 0 ? y : m_height - KPatchSide - y;
+    const int known = ux != 0 ? m_knownX1 + 1 - m_knownX0 : m_knownY1 + 1 - m_knownY0;
+    return std::clamp(std::min(toEdge, (known - KPatchSide) / 2), 0, KMaxRun);
+}
+
 CPatchTree::CandidateBox CPatchSearch::sidewaysFrom(int query, int dx, int dy, CPatchTree::CandidateBox box) const
 {
-    if (dy != 0 || dx == 0)
+    if ((dx != 0) == (dy != 0))
         return box;
-    box.y0 = std::max(box.y0, positionY(query) - KLayerReach);
-    box.y1 = std::min(box.y1, positionY(query) + KLayerReach);
-    // The run must stay within the known columns.
-    if (dx > 0)
-        box.x0 = std::max(box.x0, m_knownX0 + KSidewaysRun);
+    const int ux = (dx < 0) - (dx > 0), uy = (dy < 0) - (dy > 0);
+    const int run = runFrom(query, ux, uy);
+    if (dy == 0) {
+        box.y0 = std::max(box.y0, positionY(query) - KLayerReach);
+        box.y1 = std::min(box.y1, positionY(query) + KLayerReach);
+    }
+    // The run must stay within the known columns or rows.
+    if (ux < 0)
+        box.x0 = std::max(box.x0, m_knownX0 + run);
+    else if (ux > 0)
+        box.x1 = std::min(box.x1, m_knownX1 + 1 - KPatchSide - run);
+    else if (uy < 0)
+        box.y0 = std::max(box.y0, m_knownY0 + run);
     else
-        box.x1 = std::min(box.x1, m_knownX1 + 1 - KPatchSide - KSidewaysRun);
+        box.y1 = std::min(box.y1, m_knownY1 + 1 - KPatchSide - run);
     return box;
 }
 
 bool CPatchSearch::goesOnSideways(int query, int candidate, int dx, int dy) const
 {
-    if (dy != 0 || dx == 0)
+    if ((dx != 0) == (dy != 0))
         return true;
-    if (std::abs(positionY(candidate) - positionY(query)) > KLayerReach)
+    if (dy == 0 && std::abs(positionY(candidate) - positionY(query)) > KLayerReach)
         return false;
-    const int ux = dx > 0 ? -1 : 1;
+    const int ux = (dx < 0) - (dx > 0), uy = (dy < 0) - (dy > 0);
+    const int run = runFrom(query, ux, uy);
     const int px = positionX(candidate), py = positionY(candidate);
-    if (!known(std::min(px, px + KSidewaysRun * ux), py, KPatchSide + KSidewaysRun, KPatchSide))
+    if (!known(std::min(px, px + run * ux), std::min(py, py + run * uy), KPatchSide + run * std::abs(ux),
+               KPatchSide + run * std::abs(uy)))
         return false;
-    if (m_textures.empty())
-        return true;
-    const std::int64_t limit = KRunTextureFactor * m_textures[std::size_t(positionY(query)) * m_width + positionX(query)] +
-                               KRunTextureAllowance;
-    const std::uint32_t* row = &m_textures[std::size_t(py) * m_width];
-    for (int k = 0; k <= KSidewaysRun; ++k)
-        if (row[px + k * ux] > limit)
+    const std::size_t at = std::size_t(positionY(query)) * m_width + positionX(query);
+    const std::ptrdiff_t step = std::ptrdiff_t(ux) + std::ptrdiff_t(uy) * m_width;
+    const std::size_t from = std::size_t(py) * m_width + px;
+    auto busier = [&](const std::vector<std::uint32_t>& values, std::int64_t factor, std::int64_t allowance) {
+        if (values.empty())
             return false;
-    return true;
+        const std::int64_t limit = factor * values[at] + allowance;
+        for (int k = 0; k <= run; ++k)
+            if (values[std::size_t(std::ptrdiff_t(from) + k * step)] > limit)
+                return true;
+        return false;
+    };
+    return !busier(m_textures, KRunTextureFactor, KRunTextureAllowance) &&
+           !busier(m_fineDetail, KRunDetailFactor, KRunDetailAllowance);
 }
 
 int CPatchSearch::seedFor(int index, int query, Random& random)
@@ -453,8 +492,23 @@ void CPatchSearch::reevaluate(const Visit& v, int index)
     cell.quality = confidence(v, index % m_columns, index / m_columns);
 }
 
+bool CPatchSearch::fitsDetail(int index, int candidate) const
+{
+    if (m_fineDetail.empty())
+        return true;
+    const int x = m_originX + KStep * (index % m_columns) - KStep, y = m_originY + KStep * (index / m_columns) - KStep;
+    const int rx = std::clamp(x, m_knownX0, std::max(m_knownX1 + 1 - KPatchSide, m_knownX0));
+    const int ry = std::clamp(y, m_knownY0, std::max(m_knownY1 + 1 - KPatchSide, m_knownY0));
+    if ((rx == x && ry == y) || !known(rx, ry, KPatchSide, KPatchSide))
+        return true;
+    const std::int64_t limit = KRunDetailFactor * m_fineDetail[std::size_t(ry) * m_width + rx] + KRunDetailAllowance;
+    return m_fineDetail[std::size_t(positionY(candidate)) * m_width + positionX(candidate)] <= limit;
+}
+
 bool CPatchSearch::tryCandidate(const Visit& v, int index, int candidate)
 {
+    if (!fitsDetail(index, candidate))
+        return false;
     Cell& cell = m_cells[std::size_t(index)];
     const std::int64_t cost = cellCost(v, index, candidate, cell.distance);
     if (cost >= cell.distance)

@@ -70,6 +70,9 @@ public:
     /// source already taken by another cell costs that much more for each
     /// such cell. Without it, sources may repeat freely.
     void setPatchTextures(std::vector<std::uint32_t> textures) { m_textures = std::move(textures); }
+    /// The finest detail of the patch at each pixel (see `patchFineDetail`),
+    /// where the work copy was reduced from a larger picture.
+    void setPatchFineDetail(std::vector<std::uint32_t> detail) { m_fineDetail = std::move(detail); }
 
     /// Segments are read from `info` from now on; it must answer the known
     /// pixels as the first one did and outlive the search.
@@ -136,9 +139,12 @@ private:
     /// The look-alike of a rim cell's patch at `query`, judged together with
     /// the known patches behind it, away from the cells to fill beside it.
     int seedFor(int index, int query, algorithms::Random& random);
-    /// True unless a copy carried sideways (`dx`, `dy` the patch behind
-    /// `query`) from `candidate` would leave the layer of `query`, run out
-    /// of photo within a margin's width, or show something much busier.
+    /// How far a copy carried out of the photo from `query` along (`ux`,
+    /// `uy`) has to go on.
+    int runFrom(int query, int ux, int uy) const;
+    /// True unless a copy carried straight out (`dx`, `dy` the patch behind
+    /// `query`) from `candidate` would leave the layer of `query` (sideways),
+    /// run out of photo within the margin, or show something much busier.
     bool goesOnSideways(int query, int candidate, int dx, int dy) const;
     /// `box` narrowed to where `goesOnSideways` may let a candidate in.
     CPatchTree::CandidateBox sidewaysFrom(int query, int dx, int dy, CPatchTree::CandidateBox box) const;
@@ -152,6 +158,10 @@ private:
     /// The look-alike to start a copy over from, for a cell whose neighbour
     /// `dx`, `dy` pixels away shows `source`.
     int restartFrom(const Visit& v, int source, int neighbour, int dx, int dy);
+    /// False when cell `index` lies beyond the known rows or columns and
+    /// `candidate` holds much finer detail than the known patch nearest to
+    /// it straight in.
+    bool fitsDetail(int index, int candidate) const;
     int confidence(const Visit& v, int c, int r) const;
     int fillPass(const Visit& v, int threshold);
     void closingPass(const Visit& v, int threshold);
@@ -187,7 +197,9 @@ private:
     std::vector<int> m_thresholds;
     algorithms::KnownAreaTable m_known;
     std::vector<std::uint32_t> m_textures;
+    std::vector<std::uint32_t> m_fineDetail;
     int m_knownX0 = 0, m_knownX1 = -1;  // the first and last columns with a known pixel
+    int m_knownY0 = 0, m_knownY1 = -1;  // ... and rows
     /// The restarts' look-alikes, per pixel of the tree's cache window and
     /// neighbour direction. Each is a plain function of its key, so whoever
     /// fills an entry first writes what any other would.
