@@ -60,6 +60,11 @@ constexpr int KLayerReach = 16;
 // over, which would show the same strip two or three times side by side;
 // never more than this many pixels.
 constexpr int KMaxRun = 96;
+// Water, a field or a road seen in perspective changes tone and scale from
+// the photo's bottom edge upwards, so a copy carried down from far up shows
+// another tone beside the rim's: one going up or down crosses only this
+// share of the margin before it may start over.
+constexpr int KUpDownRunShare = 3;
 // The strip such a copy shows holds nothing much busier than the patch it
 // stands for, neither in the work copy nor in its finest detail: a copy of
 // open sky does not carry a mast or its rigging along, nor one of water a
@@ -248,10 +253,11 @@ int CPatchSearch::runFrom(int query, int ux, int uy) const
     const int x = positionX(query), y = positionY(query);
     const int toEdge = ux < 0 ? x : ux > 0 ? m_width - KPatchSide - x : uy < 0 ? y : m_height - KPatchSide - y;
     const int known = ux != 0 ? m_knownX1 + 1 - m_knownX0 : m_knownY1 + 1 - m_knownY0;
-    return std::clamp(std::min(toEdge, (known - KPatchSide) / 2), 0, KMaxRun);
+    const int run = std::clamp(std::min(toEdge, (known - KPatchSide) / 2), 0, KMaxRun);
+    return ux != 0 ? run : run / KUpDownRunShare;
 }
 
-CPatchTree::CandidateBox CPatchSearch::sidewaysFrom(int query, int dx, int dy, CPatchTree::CandidateBox box) const
+CPatchTree::CandidateBox CPatchSearch::outwardsFrom(int query, int dx, int dy, CPatchTree::CandidateBox box) const
 {
     if ((dx != 0) == (dy != 0))
         return box;
@@ -273,7 +279,7 @@ CPatchTree::CandidateBox CPatchSearch::sidewaysFrom(int query, int dx, int dy, C
     return box;
 }
 
-bool CPatchSearch::goesOnSideways(int query, int candidate, int dx, int dy) const
+bool CPatchSearch::goesOnOutwards(int query, int candidate, int dx, int dy) const
 {
     if ((dx != 0) == (dy != 0))
         return true;
@@ -317,13 +323,13 @@ int CPatchSearch::seedFor(int index, int query, Random& random)
     CPatchTree::CandidateBox box;
     for (std::size_t k = 0; k < sides; ++k) {
         patches.emplace_back(*this, query, behind[k][0], behind[k][1]);
-        box = sidewaysFrom(query, behind[k][0], behind[k][1], box);
+        box = outwardsFrom(query, behind[k][0], behind[k][1], box);
     }
     return m_tree->nearestThreeWith(
         query, query,
         [&](int candidate) {
             for (std::size_t k = 0; k < sides; ++k)
-                if (!goesOnSideways(query, candidate, behind[k][0], behind[k][1]))
+                if (!goesOnOutwards(query, candidate, behind[k][0], behind[k][1]))
                     return false;
             return true;
         },
@@ -355,13 +361,13 @@ int CPatchSearch::restartFrom(const Visit& v, int source, int neighbour, int dx,
         const Behind behind(*this, source, dx, dy);
         return m_tree->nearestThreeWith(
             source, source,
-            [&](int candidate) { return !band.holds(candidate) && goesOnSideways(source, candidate, dx, dy); },
+            [&](int candidate) { return !band.holds(candidate) && goesOnOutwards(source, candidate, dx, dy); },
             [&](int candidate, std::int64_t bound) {
                 return std::min<std::int64_t>(
                     behind.cost(candidate, bound * 4 / KBehindQuarters) * KBehindQuarters / 4,
                     KWorstCost);
             },
-            m_tree->nearestThree(source, source), sidewaysFrom(source, dx, dy, {}));
+            m_tree->nearestThree(source, source), outwardsFrom(source, dx, dy, {}));
     };
     const int wx = ex - m_restartX, wy = ey - m_restartY;
     if (wx < 0 || wy < 0 || wx >= m_restartW || wy >= m_restartH)

@@ -145,9 +145,9 @@ private:
     /// True unless a copy carried straight out (`dx`, `dy` the patch behind
     /// `query`) from `candidate` would leave the layer of `query` (sideways),
     /// run out of photo within the margin, or show something much busier.
-    bool goesOnSideways(int query, int candidate, int dx, int dy) const;
-    /// `box` narrowed to where `goesOnSideways` may let a candidate in.
-    CPatchTree::CandidateBox sidewaysFrom(int query, int dx, int dy, CPatchTree::CandidateBox box) const;
+    bool goesOnOutwards(int query, int candidate, int dx, int dy) const;
+    /// `box` narrowed to where `goesOnOutwards` may let a candidate in.
+    CPatchTree::CandidateBox outwardsFrom(int query, int dx, int dy, CPatchTree::CandidateBox box) const;
     /// The strip of photo that a copy has shown: the patches from (x, y)
     /// back along (ux, uy) for `length` pixels.
     struct Band {

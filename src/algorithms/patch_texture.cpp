@@ -63,27 +63,28 @@ std::vector<std::uint32_t> patchFineDetail(const CImage& full, int scale, int wi
                 const int x1 = std::min(x0 + scale, full.width()), y1 = std::min(y0 + scale, full.height());
                 std::array<std::int64_t, 3> sum{};
                 std::int64_t n = 0;
-                for (int y = y0; y < y1; ++y)
-                    for (int x = x0; x < x1; ++x)
-                        if (const std::uint8_t* p = full.pixel(x, y); p[3] > 230) {
-                            for (std::size_t c = 0; c < 3; ++c)
-                                sum[c] += p[c];
+                for (int y = y0; y < y1; ++y) {
+                    const std::uint8_t* p = full.pixel(x0, y);
+                    for (int x = x0; x < x1; ++x, p += 4)
+                        if (p[3] > 230) {
+                            sum[0] += p[0];
+                            sum[1] += p[1];
+                            sum[2] += p[2];
                             ++n;
                         }
+                }
                 if (n == 0)
                     continue;
                 std::int64_t most = 0;
-                for (int y = y0; y < y1; ++y)
-                    for (int x = x0; x < x1; ++x)
-                        if (const std::uint8_t* p = full.pixel(x, y); p[3] > 230) {
-                            std::int64_t d = 0;
-                            for (std::size_t c = 0; c < 3; ++c) {
-                                const std::int64_t e = std::int64_t(p[c]) * n - sum[c];
-                                d += e * e;
-                            }
-                            most = std::max(most, d / (n * n));
+                for (int y = y0; y < y1; ++y) {
+                    const std::uint8_t* p = full.pixel(x0, y);
+                    for (int x = x0; x < x1; ++x, p += 4)
+                        if (p[3] > 230) {
+                            const std::int64_t r = p[0] * n - sum[0], g = p[1] * n - sum[1], b = p[2] * n - sum[2];
+                            most = std::max(most, r * r + g * g + b * b);
                         }
-                blocks[by * W + bx] = std::uint32_t(most);
+                }
+                blocks[by * W + bx] = std::uint32_t(most / (n * n));
             }
     });
     // The largest over each run of 7 blocks across, then over 7 rows down.

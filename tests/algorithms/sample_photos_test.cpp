@@ -484,9 +484,7 @@ TEST(SampleFillCopies, DISABLED_TheRiverGoesOnInOneToneAndStaysOutOfTheSky)
     });
 }
 
-// Off for the same reason. Seeds 1 to 8 show the row of fittings 3, 3, 3,
-// 3, 3, 2, 4 and 3 times.
-TEST(SampleFillCopies, DISABLED_TheBargesRowOfFittingsComesBackAtMostOnce)
+TEST(SampleFillCopies, TheBargesRowOfFittingsComesBackAtMostOnce)
 {
     BRELVO_REQUIRE_SAMPLES(samples);
     extendWithEverySeed(samples / "photos" / "river_boats.jpg", [](const Extended& e, std::uint32_t seed) {
