@@ -55,8 +55,8 @@ constexpr int KStripShown = 32;
 // higher or lower.
 constexpr int KLayerReach = 16;
 // A copy carried straight out of the photo, sideways or up or down, has
-// known photo on the side it goes to for as far as the margin reaches from
-// its patch (see `runFrom`), so that it crosses the margin without starting
+// known photo on the side it goes to for as wide as the margin on that side
+// (see `prepareRunStrips`), so that it crosses the margin without starting
 // over, which would show the same strip two or three times side by side;
 // never more than this many pixels.
 constexpr int KMaxRun = 96;
@@ -74,6 +74,27 @@ constexpr std::int64_t KRunTextureFactor = 4;
 constexpr std::int64_t KRunTextureAllowance = 5000;
 constexpr std::int64_t KRunDetailFactor = 4;
 constexpr std::int64_t KRunDetailAllowance = 400;
+
+/// `most[i]` becomes the largest of `values[i]` to `values[i + window - 1]`,
+/// for every window that fits; the rest of `most` is left as it is.
+void slidingMax(const std::vector<std::uint32_t>& values, int window, std::vector<std::uint32_t>& most)
+{
+    const int n = int(values.size());
+    if (window < 1 || window > n)
+        return;
+    // The largest from the start of each block of `window` values, and to
+    // its end: a window spans the end of one block and the start of the next.
+    std::vector<std::uint32_t> fromStart(values.size()), toEnd(values.size());
+    for (int i = 0; i < n; ++i)
+        fromStart[std::size_t(i)] =
+            i % window == 0 ? values[std::size_t(i)] : std::max(fromStart[std::size_t(i - 1)], values[std::size_t(i)]);
+    for (int i = n - 1; i >= 0; --i)
+        toEnd[std::size_t(i)] = i % window == window - 1 || i == n - 1
+                                    ? values[std::size_t(i)]
+                                    : std::max(toEnd[std::size_t(i + 1)], values[std::size_t(i)]);
+    for (int i = 0; i + window <= n; ++i)
+        most[std::size_t(i)] = std::max(toEnd[std::size_t(i)], fromStart[std::size_t(i + window - 1)]);
+}
 
 }  // namespace
 
@@ -147,6 +168,7 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
     m_knownY1 = m_height - 1;
     while (m_knownY1 >= 0 && m_known.unknownCount(0, m_knownY1, m_width, 1) == std::uint32_t(m_width))
         --m_knownY1;
+    prepareRunStrips();
     buildTree(random);
     m_tree->setCacheWindow(std::max(m_originX - KCacheMargin, 0), std::max(m_originY - KCacheMargin, 0),
                            std::min(m_maxX - m_originX + 2 * KCacheMargin, m_width),
@@ -245,66 +267,97 @@ std::int64_t CPatchSearch::Behind::cost(int candidate, std::int64_t bound) const
     return queryDistance7(m_patch, image.pixel(cx, cy), std::size_t(image.width()) * 4, bound);
 }
 
-int CPatchSearch::runFrom(int query, int ux, int uy) const
+std::size_t CPatchSearch::wayOut(int ux, int uy) { return ux < 0 ? 0 : ux > 0 ? 1 : uy < 0 ? 2 : 3; }
+
+void CPatchSearch::prepareRunStrips()
 {
-    // Across the margin from the query's patch to the canvas's edge, but
-    // over no more than half the known photo, which a wide margin would
-    // leave no look-alike for.
-    const int x = positionX(query), y = positionY(query);
-    const int toEdge = ux < 0 ? x : ux > 0 ? m_width - KPatchSide - x : uy < 0 ? y : m_height - KPatchSide - y;
-    const int known = ux != 0 ? m_knownX1 + 1 - m_knownX0 : m_knownY1 + 1 - m_knownY0;
-    const int run = std::clamp(std::min(toEdge, (known - KPatchSide) / 2), 0, KMaxRun);
-    return ux != 0 ? run : run / KUpDownRunShare;
+    // Across the margin on each side, but over no more than half the known
+    // photo, which a wide margin would leave no look-alike for.
+    const int across = m_knownX1 + 1 - m_knownX0, down = m_knownY1 + 1 - m_knownY0;
+    const std::array<int, 4> margins{m_knownX0, m_width - 1 - m_knownX1, m_knownY0, m_height - 1 - m_knownY1};
+    const std::size_t count = std::size_t(m_width) * m_height;
+    for (std::size_t way = 0; way < 4; ++way) {
+        const bool sideways = way < 2, backwards = way % 2 == 0;
+        const int run = std::clamp(std::min(margins[way], ((sideways ? across : down) - KPatchSide) / 2), 0, KMaxRun);
+        RunStrips& strips = m_runStrips[way];
+        strips.run = sideways ? run : run / KUpDownRunShare;
+        const int lines = sideways ? m_height : m_width, length = sideways ? m_width : m_height;
+        const std::ptrdiff_t along = sideways ? 1 : m_width, between = sideways ? m_width : 1;
+        auto strip = [&](const std::vector<std::uint32_t>& values) {
+            std::vector<std::uint32_t> most;
+            if (values.empty())
+                return most;
+            most.assign(count, std::numeric_limits<std::uint32_t>::max());
+            std::vector<std::uint32_t> line(static_cast<std::size_t>(length)), window(line.size());
+            for (int l = 0; l < lines; ++l) {
+                for (int i = 0; i < length; ++i)
+                    line[std::size_t(i)] = values[std::size_t(l * between + i * along)];
+                slidingMax(line, strips.run + 1, window);
+                // A copy going backwards shows the strip that ends where it starts.
+                for (int i = 0; i + strips.run < length; ++i)
+                    most[std::size_t(l * between + (backwards ? i + strips.run : i) * along)] = window[std::size_t(i)];
+            }
+            return most;
+        };
+        strips.textures = strip(m_textures);
+        strips.detail = strip(m_fineDetail);
+    }
 }
 
-CPatchTree::CandidateBox CPatchSearch::outwardsFrom(int query, int dx, int dy, CPatchTree::CandidateBox box) const
+CPatchSearch::Outwards::Outwards(const CPatchSearch& search, int query, int dx, int dy)
+    : m_search(search), m_straight((dx != 0) != (dy != 0)), m_sideways(dy == 0), m_ux((dx < 0) - (dx > 0)),
+      m_uy((dy < 0) - (dy > 0)), m_queryY(positionY(query))
 {
-    if ((dx != 0) == (dy != 0))
+    if (!m_straight)
+        return;
+    m_strips = &search.m_runStrips[wayOut(m_ux, m_uy)];
+    m_run = m_strips->run;
+    const std::size_t at = std::size_t(m_queryY) * search.m_width + positionX(query);
+    auto limit = [&](const std::vector<std::uint32_t>& values, std::int64_t factor, std::int64_t allowance) {
+        return values.empty() ? std::numeric_limits<std::uint32_t>::max()
+                              : std::uint32_t(std::min<std::int64_t>(factor * values[at] + allowance,
+                                                                     std::numeric_limits<std::uint32_t>::max()));
+    };
+    m_textureLimit = limit(search.m_textures, KRunTextureFactor, KRunTextureAllowance);
+    m_detailLimit = limit(search.m_fineDetail, KRunDetailFactor, KRunDetailAllowance);
+}
+
+CPatchTree::CandidateBox CPatchSearch::Outwards::narrow(CPatchTree::CandidateBox box) const
+{
+    if (!m_straight)
         return box;
-    const int ux = (dx < 0) - (dx > 0), uy = (dy < 0) - (dy > 0);
-    const int run = runFrom(query, ux, uy);
-    if (dy == 0) {
-        box.y0 = std::max(box.y0, positionY(query) - KLayerReach);
-        box.y1 = std::min(box.y1, positionY(query) + KLayerReach);
+    if (m_sideways) {
+        box.y0 = std::max(box.y0, m_queryY - KLayerReach);
+        box.y1 = std::min(box.y1, m_queryY + KLayerReach);
     }
     // The run must stay within the known columns or rows.
-    if (ux < 0)
-        box.x0 = std::max(box.x0, m_knownX0 + run);
-    else if (ux > 0)
-        box.x1 = std::min(box.x1, m_knownX1 + 1 - KPatchSide - run);
-    else if (uy < 0)
-        box.y0 = std::max(box.y0, m_knownY0 + run);
+    if (m_ux < 0)
+        box.x0 = std::max(box.x0, m_search.m_knownX0 + m_run);
+    else if (m_ux > 0)
+        box.x1 = std::min(box.x1, m_search.m_knownX1 + 1 - KPatchSide - m_run);
+    else if (m_uy < 0)
+        box.y0 = std::max(box.y0, m_search.m_knownY0 + m_run);
     else
-        box.y1 = std::min(box.y1, m_knownY1 + 1 - KPatchSide - run);
+        box.y1 = std::min(box.y1, m_search.m_knownY1 + 1 - KPatchSide - m_run);
     return box;
 }
 
-bool CPatchSearch::goesOnOutwards(int query, int candidate, int dx, int dy) const
+bool CPatchSearch::Outwards::admits(int candidate) const
 {
-    if ((dx != 0) == (dy != 0))
+    if (!m_straight)
         return true;
-    if (dy == 0 && std::abs(positionY(candidate) - positionY(query)) > KLayerReach)
-        return false;
-    const int ux = (dx < 0) - (dx > 0), uy = (dy < 0) - (dy > 0);
-    const int run = runFrom(query, ux, uy);
     const int px = positionX(candidate), py = positionY(candidate);
-    if (!known(std::min(px, px + run * ux), std::min(py, py + run * uy), KPatchSide + run * std::abs(ux),
-               KPatchSide + run * std::abs(uy)))
+    if (m_sideways && std::abs(py - m_queryY) > KLayerReach)
         return false;
-    const std::size_t at = std::size_t(positionY(query)) * m_width + positionX(query);
-    const std::ptrdiff_t step = std::ptrdiff_t(ux) + std::ptrdiff_t(uy) * m_width;
-    const std::size_t from = std::size_t(py) * m_width + px;
-    auto busier = [&](const std::vector<std::uint32_t>& values, std::int64_t factor, std::int64_t allowance) {
-        if (values.empty())
-            return false;
-        const std::int64_t limit = factor * values[at] + allowance;
-        for (int k = 0; k <= run; ++k)
-            if (values[std::size_t(std::ptrdiff_t(from) + k * step)] > limit)
-                return true;
+    if (!m_search.known(std::min(px, px + m_run * m_ux), std::min(py, py + m_run * m_uy),
+                        KPatchSide + m_run * std::abs(m_ux), KPatchSide + m_run * std::abs(m_uy)))
         return false;
-    };
-    return !busier(m_textures, KRunTextureFactor, KRunTextureAllowance) &&
-           !busier(m_fineDetail, KRunDetailFactor, KRunDetailAllowance);
+    const std::size_t from = std::size_t(py) * m_search.m_width + px;
+    if (!m_strips->detail.empty() && m_strips->detail[from] > m_detailLimit)
+        return false;
+    if (!m_strips->textures.empty() && m_strips->textures[from] > m_textureLimit)
+        return false;
+    return true;
 }
 
 int CPatchSearch::seedFor(int index, int query, Random& random)
@@ -320,18 +373,17 @@ int CPatchSearch::seedFor(int index, int query, Random& random)
     if (sides == 0)
         return m_tree->nearest(query, query, 0, nullptr, random, KSeedAsker);
     std::vector<Behind> patches;
+    std::vector<Outwards> outwards;
     CPatchTree::CandidateBox box;
     for (std::size_t k = 0; k < sides; ++k) {
         patches.emplace_back(*this, query, behind[k][0], behind[k][1]);
-        box = outwardsFrom(query, behind[k][0], behind[k][1], box);
+        box = outwards.emplace_back(*this, query, behind[k][0], behind[k][1]).narrow(box);
     }
     return m_tree->nearestThreeWith(
         query, query,
         [&](int candidate) {
-            for (std::size_t k = 0; k < sides; ++k)
-                if (!goesOnOutwards(query, candidate, behind[k][0], behind[k][1]))
-                    return false;
-            return true;
+            return std::all_of(outwards.begin(), outwards.end(),
+                               [candidate](const Outwards& o) { return o.admits(candidate); });
         },
         [&](int candidate, std::int64_t bound) {
             std::int64_t sum = 0;
@@ -359,15 +411,15 @@ int CPatchSearch::restartFrom(const Visit& v, int source, int neighbour, int dx,
     const Band band{ex, ey, (dx > 0) - (dx < 0), (dy > 0) - (dy < 0), KStripShown};
     auto search = [&] {
         const Behind behind(*this, source, dx, dy);
+        const Outwards outwards(*this, source, dx, dy);
         return m_tree->nearestThreeWith(
-            source, source,
-            [&](int candidate) { return !band.holds(candidate) && goesOnOutwards(source, candidate, dx, dy); },
+            source, source, [&](int candidate) { return !band.holds(candidate) && outwards.admits(candidate); },
             [&](int candidate, std::int64_t bound) {
                 return std::min<std::int64_t>(
                     behind.cost(candidate, bound * 4 / KBehindQuarters) * KBehindQuarters / 4,
                     KWorstCost);
             },
-            m_tree->nearestThree(source, source), outwardsFrom(source, dx, dy, {}));
+            m_tree->nearestThree(source, source), outwards.narrow({}));
     };
     const int wx = ex - m_restartX, wy = ey - m_restartY;
     if (wx < 0 || wy < 0 || wx >= m_restartW || wy >= m_restartH)

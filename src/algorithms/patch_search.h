@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -139,15 +142,36 @@ private:
     /// The look-alike of a rim cell's patch at `query`, judged together with
     /// the known patches behind it, away from the cells to fill beside it.
     int seedFor(int index, int query, algorithms::Random& random);
-    /// How far a copy carried out of the photo from `query` along (`ux`,
-    /// `uy`) has to go on.
-    int runFrom(int query, int ux, int uy) const;
-    /// True unless a copy carried straight out (`dx`, `dy` the patch behind
-    /// `query`) from `candidate` would leave the layer of `query` (sideways),
-    /// run out of photo within the margin, or show something much busier.
-    bool goesOnOutwards(int query, int candidate, int dx, int dy) const;
-    /// `box` narrowed to where `goesOnOutwards` may let a candidate in.
-    CPatchTree::CandidateBox outwardsFrom(int query, int dx, int dy, CPatchTree::CandidateBox box) const;
+    /// The way out of the photo along (`ux`, `uy`): left, right, up or down.
+    static std::size_t wayOut(int ux, int uy);
+    /// How far a copy carried out of the photo each way goes on, and the
+    /// largest texture and finest detail of the strip such a copy shows
+    /// from each position.
+    struct RunStrips {
+        int run = 0;
+        std::vector<std::uint32_t> textures, detail;
+    };
+    void prepareRunStrips();
+    /// What a copy carried straight out of the photo from `query` keeps to
+    /// (`dx`, `dy` the patch behind it): sideways, the layer of `query`;
+    /// known photo for as far as the margin reaches (`RunStrips`), and a strip
+    /// there no busier than `query`. Any other copy keeps to nothing.
+    class Outwards {
+    public:
+        Outwards(const CPatchSearch& search, int query, int dx, int dy);
+        /// False when a copy from `candidate` would not keep to it.
+        bool admits(int candidate) const;
+        /// `box` narrowed to where `admits` may let a candidate in.
+        CPatchTree::CandidateBox narrow(CPatchTree::CandidateBox box) const;
+
+    private:
+        const CPatchSearch& m_search;
+        bool m_straight, m_sideways;
+        int m_ux, m_uy, m_queryY;
+        const RunStrips* m_strips = nullptr;
+        int m_run = 0;
+        std::uint32_t m_textureLimit = 0, m_detailLimit = 0;
+    };
     /// The strip of photo that a copy has shown: the patches from (x, y)
     /// back along (ux, uy) for `length` pixels.
     struct Band {
@@ -200,6 +224,7 @@ private:
     std::vector<std::uint32_t> m_fineDetail;
     int m_knownX0 = 0, m_knownX1 = -1;  // the first and last columns with a known pixel
     int m_knownY0 = 0, m_knownY1 = -1;  // ... and rows
+    std::array<RunStrips, 4> m_runStrips;  // by `wayOut`
     /// The restarts' look-alikes, per pixel of the tree's cache window and
     /// neighbour direction. Each is a plain function of its key, so whoever
     /// fills an entry first writes what any other would.
