@@ -2673,9 +2673,17 @@ INSTANTIATE_TEST_SUITE_P(
 // Still wrong: the wobbly lasso, refined, cuts the crane off, and the
 // pale water it keeps between the funnel and the cabin comes along as a
 // pale patch beside the cabin (a step of 28 levels at the worst sector).
+// The tug lassoed tight round its hull and superstructure, refined and
+// moved left onto the open water, loses its white funnel (93.7 and
+// 95.5 % of its superstructure kept in two runs, the refined selection
+// differing between them): its shaded white is a little darker than the
+// pale water and of its tint, so the colours give the whole superstructure
+// up, and the refinement of the object's own picture, which holds the
+// wheelhouse, gives the funnel up to the water beyond the marks it touches.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Open, MoveMeHandLasso,
-    ::testing::Values(HandLasso{"BoatWobblyOverTheBowOptimized", &kRiverBoat, kBoatWobblyOverTheBow, true}),
+    ::testing::Values(HandLasso{"BoatWobblyOverTheBowOptimized", &kRiverBoat, kBoatWobblyOverTheBow, true},
+                      HandLasso{"TugTightMovedOptimized", &kRiverTug, kTug, true, {{{-300, 0}}, 0, 0}, 0.97, 16.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
