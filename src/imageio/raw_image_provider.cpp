@@ -268,7 +268,10 @@ void RAWImageProvider::refuse(const RawDecoder& decoder, std::span<const std::ui
         m_refusal = content;
     else if (tiff && !camera)
         m_refusal = renamed;
-    else if (facts.cutShort || (cutTiff && !camera))
+    // The TIFF reader's "cut short" is weighed only for a TIFF that names
+    // its maker: bytes after a bare TIFF header tell nothing of what they
+    // were.
+    else if (facts.cutShort || (cutTiff && !camera && !facts.make.empty()))
         m_refusal = OpenRefusal::KCutShort;
     else if (camera)
         m_refusal = OpenRefusal::KDamaged;
