@@ -12,6 +12,8 @@
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
+#include "app/texture_menu_view.h"
+#include "app/textures_list.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "menus/moveme_photo_editor_gl_menu.h"
@@ -76,6 +78,10 @@ struct Shown {
     bool turns = false;
     /// A caption drawn along its item.
     bool caption = false;
+    /// Drawn as the rectangle it is, however nearly square (a strip or a
+    /// tile of the shell's textures list): a round control meets it where
+    /// its disc enters the rectangle.
+    bool box = false;
 };
 
 /// The visible controls of an element tree: an element shows while it and
@@ -108,16 +114,29 @@ bool owns(const GLSimpleElement* above, const GLSimpleElement* e)
 
 /// Round controls (about as wide as high) meet when their discs do; the
 /// pictures keep a margin round what they draw, so a tenth of each side is
-/// allowed to touch. Long controls meet when their inner boxes do.
+/// allowed to touch. A round control and a rectangle drawn to its edges meet
+/// when that disc enters the rectangle. Long controls meet when their inner
+/// boxes do.
 bool meet(const Shown& a, const Shown& b)
 {
     const float wa = a.x1 - a.x0, ha = a.y1 - a.y0, wb = b.x1 - b.x0, hb = b.y1 - b.y0;
-    const auto round = [](float w, float h) { return w / h > 0.8f && w / h < 1.25f; };
-    if (round(wa, ha) && round(wb, hb)) {
+    const auto round = [](const Shown& s) {
+        const float ratio = (s.x1 - s.x0) / (s.y1 - s.y0);
+        return !s.box && ratio > 0.8f && ratio < 1.25f;
+    };
+    if (round(a) && round(b)) {
         const float dx = (a.x0 + a.x1 - b.x0 - b.x1) / 2, dy = (a.y0 + a.y1 - b.y0 - b.y1) / 2;
         return std::hypot(dx, dy) < 0.8f * (std::min(wa, ha) + std::min(wb, hb)) / 2;
     }
-    const float ma = 0.1f * std::min(wa, ha), mb = 0.1f * std::min(wb, hb);
+    if ((round(a) && b.box) || (round(b) && a.box)) {
+        const Shown& disc = round(a) ? a : b;
+        const Shown& rect = round(a) ? b : a;
+        const float cx = (disc.x0 + disc.x1) / 2, cy = (disc.y0 + disc.y1) / 2;
+        const float r = 0.8f * std::min(disc.x1 - disc.x0, disc.y1 - disc.y0) / 2;
+        const float dx = cx - std::clamp(cx, rect.x0, rect.x1), dy = cy - std::clamp(cy, rect.y0, rect.y1);
+        return std::hypot(dx, dy) < r;
+    }
+    const float ma = a.box ? 0 : 0.1f * std::min(wa, ha), mb = b.box ? 0 : 0.1f * std::min(wb, hb);
     return a.x0 + ma < b.x1 - mb && b.x0 + mb < a.x1 - ma && a.y0 + ma < b.y1 - mb && b.y0 + mb < a.y1 - ma;
 }
 
@@ -154,10 +173,42 @@ protected:
         return out;
     }
 
+    /// The shell's textures list while it shows, in window points: the
+    /// strips of its panel and the tiles of the textures in its view, each
+    /// as the rectangle it is.
+    std::vector<Shown> texturesListParts() const
+    {
+        std::vector<Shown> out;
+        const app::TextureMenuView* list = m_controller->texturesList().view();
+        if (!list || list->isHidden() || list->alpha() <= 0 || !list->superview())
+            return out;
+        ui::View& root = m_controller->view();
+        const auto add = [&](const ui::View& v, const ui::Rect& r, const std::string& name) {
+            const ui::Rect w = v.convert(r, &root);
+            if (w.width > 1 && w.height > 1)
+                out.push_back({nullptr, name, static_cast<float>(w.x), static_cast<float>(w.y),
+                               static_cast<float>(w.right()), static_cast<float>(w.bottom()), false, false, true});
+        };
+        for (const auto& part : list->subviews())
+            if (part.get() != &list->tableView() && !part->isHidden())
+                add(*part, part->bounds(), "the textures list's strip");
+        const ui::TableView& table = list->tableView();
+        const ui::Rect seen = table.bounds();
+        for (const auto& cell : table.subviews()) {
+            const ui::Rect tile = cell->frame().intersected(seen);
+            if (!cell->isHidden() && !tile.isEmpty())
+                add(table, tile, "the textures list's tile");
+        }
+        return out;
+    }
+
     /// Every shown control inside the window, no two meeting.
     void expectLaidOut(const std::string& when)
     {
-        const std::vector<Shown> all = shown();
+        std::vector<Shown> all = shown();
+        const std::size_t controls = all.size();
+        for (Shown& part : texturesListParts())
+            all.push_back(part);
         const float width = static_cast<float>(m_window->size().width);
         const float height = static_cast<float>(m_window->size().height);
         constexpr float kSlack = 1;
@@ -168,7 +219,11 @@ protected:
                 << " leaves the " << width << "x" << height << " window";
             for (std::size_t j = i + 1; j < all.size(); ++j) {
                 const Shown& b = all[j];
-                if (owns(a.element, b.element) || owns(b.element, a.element) || a.caption != b.caption)
+                if (i >= controls && j >= controls)
+                    continue;  // the list's own strips and tiles lie on each other
+                if (a.element && b.element && (owns(a.element, b.element) || owns(b.element, a.element)))
+                    continue;
+                if (a.caption != b.caption)
                     continue;
                 EXPECT_FALSE(meet(a, b)) << when << ": \"" << a.name << "\" " << a.x0 << "," << a.y0 << " "
                                          << a.x1 - a.x0 << "x" << a.y1 - a.y0 << " and \"" << b.name << "\" "
