@@ -248,7 +248,9 @@ protected:
         EXPECT_EQ(testing_support::presentedFrames(*m_controller) - drawn, 0u) << when << " keeps drawing";
     }
 
-    void openTool(const std::string& name)
+    /// Opens the tool from the main ring, turned until the tool's item shows:
+    /// its centre in the window, or all of it when `wholly`.
+    void openTool(const std::string& name, bool wholly = false)
     {
         auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(m_controller->editor()->getMainMenu());
         ASSERT_NE(mainMenu, nullptr);
@@ -260,7 +262,14 @@ protected:
         // the others in, one way and then the other.
         const auto inWindow = [&] {
             const ui::Point c = centreOf(item);
-            return c.x > 0 && c.y > 0 && c.x < m_window->size().width && c.y < m_window->size().height;
+            const ui::Size window = m_window->size();
+            if (!wholly)
+                return c.x > 0 && c.y > 0 && c.x < window.width && c.y < window.height;
+            const GLVec2 p = item->getScreenPosition();
+            const GLVec2 s = item->getScaledSize();
+            const ui::Point a = toWindow(p.x, p.y);
+            const ui::Point b = toWindow(p.x + s.x, p.y + s.y);
+            return a.x >= 0 && a.y >= 0 && b.x <= window.width && b.y <= window.height;
         };
         MainMenu* ring = mainMenu->getToolRing();
         for (int turn = 0; turn < 8 && !inWindow(); ++turn) {
@@ -277,6 +286,12 @@ protected:
         ASSERT_TRUE(inWindow()) << name << " cannot be turned into the window";
         expectLaidOut(std::string("the main ring turned to ") + name);
         expectStill(std::string("the main ring turned to ") + name);
+        if (wholly) {
+            std::string file = "menu-layout-main-ring-" + std::to_string(static_cast<int>(m_window->size().width)) + "-turned-to-" +
+                               name + ".png";
+            std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == '&'; }, '_');
+            shot(file);
+        }
         m_harness.tap(centreOf(item));
         m_harness.advance(2.0);
         // A tool that prepares on a worker lays its menu out once that ends.
@@ -570,6 +585,36 @@ TEST_P(MenuLayout, ThePreferencesRingsTabIconsLieClearOfItsItemsAndATapOnOneChoo
         m_harness.advance(1.0);
     }
 }
+
+/// The main ring in the small windows of a desktop at 2x: it turns, so its
+/// ends may show part of an item, but every tool on it can be turned wholly
+/// into the window, and what does not turn lies inside it.
+class MainRingLayout : public MenuLayout {};
+
+TEST_P(MainRingLayout, EveryToolTurnsWhollyIntoTheWindow)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const WindowCase& param = GetParam();
+    ASSERT_NO_FATAL_FAILURE(
+        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
+    m_harness.tap(centreOf(mainMenu()->getMainButton()));
+    m_harness.advance(1.0);
+    ASSERT_TRUE(ring()->isOpened());
+    expectLaidOut(std::string(param.name) + " the main ring as it opens");
+    shot(std::string("menu-layout-") + param.name + "-main-ring.png");
+    m_harness.tap(centreOf(mainMenu()->getMainButton()));
+    m_harness.advance(1.0);
+    for (const char* tool : kTools) {
+        ASSERT_NO_FATAL_FAILURE(openTool(tool, true)) << param.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DesktopWindows, MainRingLayout,
+    ::testing::Values(WindowCase{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}},
+                      WindowCase{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 /// Brushes, taken with its key, and Textures in the small windows of a
 /// desktop at 2x, with every ring and panel of theirs opened two levels deep.
