@@ -293,9 +293,14 @@ void HelpTipContainer::keepBubbleInside()
     const ui::Size area = bounds().size();
     const double dx = std::max(0.0, -b.x) - std::max(0.0, b.x + b.width - area.width);
     const double dy = std::max(0.0, -b.y) - std::max(0.0, b.y + b.height - area.height);
-    if (dx == 0 && dy == 0)
-        return;
-    for (ui::View* part : {static_cast<ui::View*>(m_helpTipView.get()), static_cast<ui::View*>(m_helpTipIconView.get())})
+    if (dx != 0 || dy != 0)
+        moveBubbleBy(dx, dy);
+}
+
+void HelpTipContainer::moveBubbleBy(double dx, double dy)
+{
+    for (ui::View* part :
+         {static_cast<ui::View*>(m_helpTipView.get()), static_cast<ui::View*>(m_helpTipIconView.get())})
         if (part) {
             ui::Rect f = part->frame();
             f.x += dx;
@@ -425,17 +430,8 @@ void HelpTipContainer::moveToNearestClearPlace(std::span<const ui::Rect> control
                 bestDistance = d;
             }
         }
-    if (!best)
-        return;
-    const double dx = best->x - bubble.x;
-    const double dy = best->y - bubble.y;
-    for (ui::View* part : {static_cast<ui::View*>(m_helpTipView.get()), static_cast<ui::View*>(m_helpTipIconView.get())})
-        if (part) {
-            ui::Rect f = part->frame();
-            f.x += dx;
-            f.y += dy;
-            part->setFrame(f);
-        }
+    if (best)
+        moveBubbleBy(best->x - bubble.x, best->y - bubble.y);
 }
 
 void HelpTipContainer::buildWithArrow(HelpTipPlacement placement, const ui::Image& bubble, const std::string& text)

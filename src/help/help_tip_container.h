@@ -173,6 +173,8 @@ private:
     ui::Image iconFor(HelpTipIconKind kind, bool* buildsNothing) const;
     void setQuadrantMasks(ui::Point origin);
     void keepBubbleInside();
+    /// Moves the bubble and its icon together; the arrow stays.
+    void moveBubbleBy(double dx, double dy);
     /// Moves the bubble and its icon to the nearest place that `clear`
     /// accepts; leaves them where nothing near is.
     void moveToNearestClearPlace(std::span<const ui::Rect> controls,

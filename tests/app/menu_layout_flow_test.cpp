@@ -287,8 +287,8 @@ protected:
         expectLaidOut(std::string("the main ring turned to ") + name);
         expectStill(std::string("the main ring turned to ") + name);
         if (wholly) {
-            std::string file = "menu-layout-main-ring-" + std::to_string(static_cast<int>(m_window->size().width)) + "-turned-to-" +
-                               name + ".png";
+            const int width = static_cast<int>(m_window->size().width);
+            std::string file = "menu-layout-main-ring-" + std::to_string(width) + "-turned-to-" + name + ".png";
             std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == '&'; }, '_');
             shot(file);
         }
