@@ -1,12 +1,16 @@
 #include "app/textures_list.h"
 
 #include "app/main_view_controller.h"
+#include "app/shown_controls.h"
+#include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/photo_editor.h"
 #include "opengl/photoeditor/tools/textures/textures_data_mask_manager.h"
 #include "platform/ui/animation.h"
 #include "settings/bundle_images.h"
 #include "settings/sys_info.h"
 
+#include <algorithm>
 #include <cfloat>
 
 namespace app {
@@ -19,6 +23,9 @@ constexpr double kPhoneLandscapeExtra = 20;
 constexpr double kRotatedPortraitHeight = 256;
 constexpr double kRotatedLandscapeExtra = 50;
 constexpr double kWidthExtra = 10;
+/// What the list keeps between itself and the main button above it and
+/// the Apply row below it.
+constexpr double kClearance = 6;
 constexpr double kCreateFade = 0.3;
 constexpr double kShowFade = 0.4;
 constexpr double kHideFade = 0.3;
@@ -65,8 +72,7 @@ void TexturesList::createTextureListForCategory(int category, bool visible)
                               ? kTabletHeight
                               : (portrait ? kPhonePortraitHeight : 3 * icon.height + kPhoneLandscapeExtra);
     const double width = icon.width + kWidthExtra;
-    const ui::Rect root = m_controller.view().bounds();
-    const ui::Rect frame{centre - width / 2, root.height / 2 - height / 2, width, height};
+    const ui::Rect frame = fitted({centre - width / 2, 0, width, height});
     m_view = std::make_shared<TextureMenuView>(frame, items, icon, info.getIsiPadDevice());
     m_view->setIsVertical(true);
     m_view->setImgSize(static_cast<int>(icon.width));
@@ -88,6 +94,13 @@ void TexturesList::showTextureListForCategory(int category)
     const std::vector<std::string> items = itemsOf(category);
     m_view->recreateWithItems(&items, category);
     m_view->setIsVertical(true);
+    if (SysInfo::sharedInfo().getIsiPadDevice()) {
+        // The window may have changed since the list was made.
+        const ui::Rect f = m_view->frame();
+        const ui::Rect now = fitted({f.x, 0, f.width, kTabletHeight});
+        if (now != f)
+            m_view->changeFrame(now);
+    }
     ++*m_shows;
     m_view->setHidden(false);
     m_view->setAlpha(0);
@@ -132,6 +145,42 @@ void TexturesList::rotateToPortrait(bool portrait)
     const ui::Rect f = m_view->frame();
     m_view->changeFrame({f.x, f.y, f.width,
                          portrait ? kRotatedPortraitHeight : 3.0 * m_view->imgSize() + kRotatedLandscapeExtra});
+}
+
+std::optional<std::pair<double, double>> TexturesList::freeBand() const
+{
+    PhotoEditor* editor = m_controller.editor();
+    const OpenGLRetouchView* canvas = m_controller.retouchView();
+    if (!editor || !canvas)
+        return std::nullopt;
+    const GLLock::Scope gl;
+    const auto* menu = dynamic_cast<const MainPhotoEditorGLMenu*>(editor->getMainMenu());
+    if (!menu || !menu->getMainButton() || !menu->getApplyButton())
+        return std::nullopt;
+    const auto rectOf = [&](const GLSimpleElement& e) {
+        const GLVec2 p = e.getScreenPosition();
+        const GLVec2 s = e.getScaledSize();
+        return canvasRectIn(*canvas, m_controller.view(), p.x, p.y, s.x, s.y);
+    };
+    double foot = rectOf(*menu->getApplyButton()).y;
+    if (const GLSimpleElement* reset = menu->getResetButton())
+        foot = std::min(foot, rectOf(*reset).y);
+    return std::pair{rectOf(*menu->getMainButton()).bottom() + kClearance, foot - kClearance};
+}
+
+ui::Rect TexturesList::fitted(ui::Rect frame) const
+{
+    // Centred on the window, as long as that leaves the main button above
+    // it and the Apply row below it clear; on a short window it takes the
+    // band between them, and its icons scroll.
+    const double windowHeight = m_controller.view().bounds().height;
+    frame.y = windowHeight / 2 - frame.height / 2;
+    if (const std::optional<std::pair<double, double>> band = freeBand(); band && band->second > band->first) {
+        const auto [top, bottom] = *band;
+        frame.height = std::min(frame.height, bottom - top);
+        frame.y = std::clamp(frame.y, top, bottom - frame.height);
+    }
+    return frame;
 }
 
 void TexturesList::setExpansionFilesExist(bool exist)

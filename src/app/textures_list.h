@@ -3,7 +3,9 @@
 #include "app/texture_menu_view.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -39,6 +41,12 @@ public:
 
 private:
     void refreshArchivesFlag();
+    /// The heights, in the main view's points, between the main button and
+    /// the Apply row that the list may fill; nullopt before the main menu is
+    /// built.
+    [[nodiscard]] std::optional<std::pair<double, double>> freeBand() const;
+    /// `frame` with its top and height set for the window as it is now.
+    [[nodiscard]] ui::Rect fitted(ui::Rect frame) const;
 
     MainViewController& m_controller;
     std::shared_ptr<TextureMenuView> m_view;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -292,9 +293,14 @@ void HelpTipContainer::keepBubbleInside()
     const ui::Size area = bounds().size();
     const double dx = std::max(0.0, -b.x) - std::max(0.0, b.x + b.width - area.width);
     const double dy = std::max(0.0, -b.y) - std::max(0.0, b.y + b.height - area.height);
-    if (dx == 0 && dy == 0)
-        return;
-    for (ui::View* part : {static_cast<ui::View*>(m_helpTipView.get()), static_cast<ui::View*>(m_helpTipIconView.get())})
+    if (dx != 0 || dy != 0)
+        moveBubbleBy(dx, dy);
+}
+
+void HelpTipContainer::moveBubbleBy(double dx, double dy)
+{
+    for (ui::View* part :
+         {static_cast<ui::View*>(m_helpTipView.get()), static_cast<ui::View*>(m_helpTipIconView.get())})
         if (part) {
             ui::Rect f = part->frame();
             f.x += dx;
@@ -325,18 +331,22 @@ double sign(double v) { return v > 0.5 ? 1 : v < -0.5 ? -1 : 0; }
 
 void HelpTipContainer::keepClearOf(std::span<const ui::Rect> controls)
 {
-    if (!m_helpTipView || !m_tipArrowView || controls.empty())
+    if (!m_helpTipView || controls.empty())
         return;
     const ui::Rect bubble = m_helpTipView->frame();
-    const ui::Rect arrow = m_tipArrowView->frame();
+    const ui::Rect arrow = m_tipArrowView ? m_tipArrowView->frame() : ui::Rect{};
     const ui::Rect area = bounds();
     const auto clear = [&](const ui::Rect& b) {
         if (b.x < area.x || b.y < area.y || b.x + b.width > area.width || b.y + b.height > area.height)
             return false;
         return std::none_of(controls.begin(), controls.end(), [&](const ui::Rect& c) { return covers(b, c); });
     };
-    if (clear(bubble) || arrow.width <= 0 || arrow.height <= 0)
+    if (clear(bubble))
         return;
+    if (arrow.width <= 0 || arrow.height <= 0) {
+        moveToNearestClearPlace(controls, clear);
+        return;
+    }
     // The arrow's end at the control stays; its far end and the bubble move
     // the way the bubble lies from the control.
     const ui::Point from{m_sourceObjectRect.x + m_sourceObjectRect.width / 2,
@@ -391,6 +401,37 @@ void HelpTipContainer::keepClearOf(std::span<const ui::Rect> controls)
     for (const Step& step : steps)
         if (place(step))
             return;
+}
+
+void HelpTipContainer::moveToNearestClearPlace(std::span<const ui::Rect> controls,
+                                               const std::function<bool(const ui::Rect&)>& clear)
+{
+    // A bubble without an arrow (one with its gesture's icon) points at no
+    // control: it may go anywhere near. The places tried are those that
+    // bring one of its sides just clear of a control or against the
+    // window's edge, on each axis; the nearest clear one is taken.
+    const ui::Rect bubble = m_helpTipView->frame();
+    const ui::Rect area = bounds();
+    std::vector<double> xs{bubble.x, area.x, area.width - bubble.width};
+    std::vector<double> ys{bubble.y, area.y, area.height - bubble.height};
+    for (const ui::Rect& c : controls) {
+        xs.push_back(c.right() - 2 * kClearMargin);
+        xs.push_back(c.x + 2 * kClearMargin - bubble.width);
+        ys.push_back(c.bottom() - 2 * kClearMargin);
+        ys.push_back(c.y + 2 * kClearMargin - bubble.height);
+    }
+    std::optional<ui::Point> best;
+    double bestDistance = 0;
+    for (const double x : xs)
+        for (const double y : ys) {
+            const double d = std::hypot(x - bubble.x, y - bubble.y);
+            if ((!best || d < bestDistance) && clear({x, y, bubble.width, bubble.height})) {
+                best = ui::Point{x, y};
+                bestDistance = d;
+            }
+        }
+    if (best)
+        moveBubbleBy(best->x - bubble.x, best->y - bubble.y);
 }
 
 void HelpTipContainer::buildWithArrow(HelpTipPlacement placement, const ui::Image& bubble, const std::string& text)

@@ -5,6 +5,7 @@
 #include "platform/ui/view.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -130,8 +131,8 @@ public:
     /// it still runs from the control to the bubble. Where that cannot clear
     /// it inside the container, the nearest clear place with the arrow
     /// stretched one way only, or shortened by up to half, is taken. A
-    /// bubble that no such place clears stays where it was built; so do
-    /// tips without an arrow.
+    /// bubble that no such place clears stays where it was built. A tip
+    /// without an arrow moves, with its icon, to the nearest clear place.
     void keepClearOf(std::span<const ui::Rect> controls);
     /// Mode `kTipModeIcon` fades in the bubble and its icon, any other mode
     /// the bubble and its arrow. The tool number is not used.
@@ -172,6 +173,12 @@ private:
     ui::Image iconFor(HelpTipIconKind kind, bool* buildsNothing) const;
     void setQuadrantMasks(ui::Point origin);
     void keepBubbleInside();
+    /// Moves the bubble and its icon together; the arrow stays.
+    void moveBubbleBy(double dx, double dy);
+    /// Moves the bubble and its icon to the nearest place that `clear`
+    /// accepts; leaves them where nothing near is.
+    void moveToNearestClearPlace(std::span<const ui::Rect> controls,
+                                 const std::function<bool(const ui::Rect&)>& clear);
 
     std::shared_ptr<HelpTip> m_helpTipView;
     std::shared_ptr<ui::ImageView> m_tipArrowView;

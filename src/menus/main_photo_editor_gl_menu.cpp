@@ -9,8 +9,10 @@
 #include "opengl/photoeditor/photo_editor_user_interface.h"
 #include "resources/resource_manager.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -488,9 +490,41 @@ void MainPhotoEditorGLMenu::followActiveTool(int menuType)
         ring->close();
 }
 
+void MainPhotoEditorGLMenu::fitRingToWindow(MainMenu& ring)
+{
+    // The chain turns, so an item may stand half out of the window at the
+    // arc's ends; but the last tool is turned no further than the arc's end,
+    // and on a short window that end lies under the window's foot. The arc
+    // then ends where a tool turned to it still shows whole, margin kept.
+    const RingLayout& layout = isCompactScreen() ? kCompactRing : kRegularRing;
+    const GLSimpleElement* owner = ring.getOwner();
+    const GLSimpleElement* item = ring.getElementCount() > 0 ? ring.getElement(0) : nullptr;
+    if (!owner || !item)
+        return;
+    const float centreY = owner->getPosition().y + owner->getSize().y / 2 + ring.getCentreOffset().y;
+    const float radius = ring.getItemRadius(0);
+    const float lowest = screenSize().y - static_cast<float>(margin(2)) - item->getSize().y / 2;
+    float sweep = layout.sweep;
+    // Only a chain longer than the arc turns its last tool to the arc's end.
+    const float span = layout.angleStep * static_cast<float>(std::size(kTools) - 1);
+    if (radius > 0 && span > layout.sweep) {
+        // Down from the arc's start, an item lies r sin(angle - 180°) below the centre.
+        const float reach = (lowest - centreY) / radius;
+        if (reach < 1) {
+            const float end =
+                180.0f + static_cast<float>(std::asin(std::clamp(reach, 0.0f, 1.0f)) * 180.0 / std::numbers::pi);
+            sweep = std::clamp(end - layout.arcStart, 0.0f, layout.sweep);
+        }
+    }
+    if (sweep != ring.getArcSweep())
+        ring.setArc(ring.getArcStart(), sweep);
+}
+
 void MainPhotoEditorGLMenu::onRingOpened(bool opened)
 {
     MainMenu* ring = getToolRing();
+    if (ring && opened)
+        fitRingToWindow(*ring);
     if (m_openSaveRing) {
         if (GLSimpleElement* owner = m_openSaveRing->getOwner())
             owner->addKeyframe(visibilityStep(opened), kKeyframeCancelOpposite);

@@ -75,6 +75,8 @@ private:
     void showCornerButton(GLCheckButton* button, bool show, bool animated, ButtonState& state, double& time,
         bool flushWhenSkipped);
     [[nodiscard]] int margin(int axis) const;
+    /// Ends the ring's arc where a tool turned to it still shows whole.
+    void fitRingToWindow(MainMenu& ring);
     [[nodiscard]] GLVec2 screenSize();
 
     MainMEventListener m_elementListener{this};

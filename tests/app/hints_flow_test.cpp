@@ -530,6 +530,9 @@ protected:
         m_harness.saveScreenshot(dir / (name + ".png"), GetParam().scale);
     }
 
+    /// The first photo's tip and each tool's first tips, placed.
+    void expectEachFirstTipPlaced();
+
     /// Each list tip that says to tap the chosen item once more, in Filters,
     /// Textures and Frames, points at that item; after a turn too, where the
     /// window turns.
@@ -551,7 +554,7 @@ protected:
     MainPhotoEditorGLMenu* m_mainMenu = nullptr;
 };
 
-TEST_P(HintPlaces, EachFirstTipPointsAtItsControlWithoutCoveringAnyInsideTheWindow)
+void HintPlaces::expectEachFirstTipPlaced()
 {
     BRELVO_REQUIRE_GL();
     launch();
@@ -576,6 +579,8 @@ TEST_P(HintPlaces, EachFirstTipPointsAtItsControlWithoutCoveringAnyInsideTheWind
     EXPECT_GE(shown, 3) << "Retouch, Move Me and Tone & Color show a first tip";
     m_delegate.applicationWillTerminate();
 }
+
+TEST_P(HintPlaces, EachFirstTipPointsAtItsControlWithoutCoveringAnyInsideTheWindow) { expectEachFirstTipPlaced(); }
 
 /// Move Me's tips in the small windows of a desktop at 2x as well: its
 /// first tip, and the selection panel's tips that a first lasso brings.
@@ -747,9 +752,15 @@ void HintPlaces::expectEachTapOnceMoreTip()
 TEST_P(HintPlaces, TheTapOnceMoreTipPointsAtTheItemJustChosen) { expectEachTapOnceMoreTip(); }
 
 /// The small windows of a desktop at 2x, where the item ring of Textures and
-/// Frames fills much of the foot: "Disable hints" and the list tip cover no
+/// Frames fills much of the foot and Magic Crop's tips are nearly as tall as
+/// the window: "Disable hints", the first tips and the list tip cover no
 /// control there either.
 class SmallWindowHintPlaces : public HintPlaces {};
+
+TEST_P(SmallWindowHintPlaces, EachFirstTipPointsAtItsControlWithoutCoveringAnyInsideTheWindow)
+{
+    expectEachFirstTipPlaced();
+}
 
 TEST_P(SmallWindowHintPlaces, TheTapOnceMoreTipAndDisableHintsCoverNoControl) { expectEachTapOnceMoreTip(); }
 

@@ -12,6 +12,8 @@
 #include "app/main_view_controller.h"
 #include "app/open_gl_retouch_view.h"
 #include "app/retouch_app_delegate.h"
+#include "app/texture_menu_view.h"
+#include "app/textures_list.h"
 #include "menus/filters_photo_editor_gl_menu.h"
 #include "menus/main_photo_editor_gl_menu.h"
 #include "menus/moveme_photo_editor_gl_menu.h"
@@ -76,6 +78,10 @@ struct Shown {
     bool turns = false;
     /// A caption drawn along its item.
     bool caption = false;
+    /// Drawn as the rectangle it is, however nearly square (a strip or a
+    /// tile of the shell's textures list): a round control meets it where
+    /// its disc enters the rectangle.
+    bool box = false;
 };
 
 /// The visible controls of an element tree: an element shows while it and
@@ -108,16 +114,29 @@ bool owns(const GLSimpleElement* above, const GLSimpleElement* e)
 
 /// Round controls (about as wide as high) meet when their discs do; the
 /// pictures keep a margin round what they draw, so a tenth of each side is
-/// allowed to touch. Long controls meet when their inner boxes do.
+/// allowed to touch. A round control and a rectangle drawn to its edges meet
+/// when that disc enters the rectangle. Long controls meet when their inner
+/// boxes do.
 bool meet(const Shown& a, const Shown& b)
 {
     const float wa = a.x1 - a.x0, ha = a.y1 - a.y0, wb = b.x1 - b.x0, hb = b.y1 - b.y0;
-    const auto round = [](float w, float h) { return w / h > 0.8f && w / h < 1.25f; };
-    if (round(wa, ha) && round(wb, hb)) {
+    const auto round = [](const Shown& s) {
+        const float ratio = (s.x1 - s.x0) / (s.y1 - s.y0);
+        return !s.box && ratio > 0.8f && ratio < 1.25f;
+    };
+    if (round(a) && round(b)) {
         const float dx = (a.x0 + a.x1 - b.x0 - b.x1) / 2, dy = (a.y0 + a.y1 - b.y0 - b.y1) / 2;
         return std::hypot(dx, dy) < 0.8f * (std::min(wa, ha) + std::min(wb, hb)) / 2;
     }
-    const float ma = 0.1f * std::min(wa, ha), mb = 0.1f * std::min(wb, hb);
+    if ((round(a) && b.box) || (round(b) && a.box)) {
+        const Shown& disc = round(a) ? a : b;
+        const Shown& rect = round(a) ? b : a;
+        const float cx = (disc.x0 + disc.x1) / 2, cy = (disc.y0 + disc.y1) / 2;
+        const float r = 0.8f * std::min(disc.x1 - disc.x0, disc.y1 - disc.y0) / 2;
+        const float dx = cx - std::clamp(cx, rect.x0, rect.x1), dy = cy - std::clamp(cy, rect.y0, rect.y1);
+        return std::hypot(dx, dy) < r;
+    }
+    const float ma = a.box ? 0 : 0.1f * std::min(wa, ha), mb = b.box ? 0 : 0.1f * std::min(wb, hb);
     return a.x0 + ma < b.x1 - mb && b.x0 + mb < a.x1 - ma && a.y0 + ma < b.y1 - mb && b.y0 + mb < a.y1 - ma;
 }
 
@@ -154,10 +173,42 @@ protected:
         return out;
     }
 
+    /// The shell's textures list while it shows, in window points: the
+    /// strips of its panel and the tiles of the textures in its view, each
+    /// as the rectangle it is.
+    std::vector<Shown> texturesListParts() const
+    {
+        std::vector<Shown> out;
+        const app::TextureMenuView* list = m_controller->texturesList().view();
+        if (!list || list->isHidden() || list->alpha() <= 0 || !list->superview())
+            return out;
+        ui::View& root = m_controller->view();
+        const auto add = [&](const ui::View& v, const ui::Rect& r, const std::string& name) {
+            const ui::Rect w = v.convert(r, &root);
+            if (w.width > 1 && w.height > 1)
+                out.push_back({nullptr, name, static_cast<float>(w.x), static_cast<float>(w.y),
+                               static_cast<float>(w.right()), static_cast<float>(w.bottom()), false, false, true});
+        };
+        for (const auto& part : list->subviews())
+            if (part.get() != &list->tableView() && !part->isHidden())
+                add(*part, part->bounds(), "the textures list's strip");
+        const ui::TableView& table = list->tableView();
+        const ui::Rect seen = table.bounds();
+        for (const auto& cell : table.subviews()) {
+            const ui::Rect tile = cell->frame().intersected(seen);
+            if (!cell->isHidden() && !tile.isEmpty())
+                add(table, tile, "the textures list's tile");
+        }
+        return out;
+    }
+
     /// Every shown control inside the window, no two meeting.
     void expectLaidOut(const std::string& when)
     {
-        const std::vector<Shown> all = shown();
+        std::vector<Shown> all = shown();
+        const std::size_t controls = all.size();
+        for (Shown& part : texturesListParts())
+            all.push_back(part);
         const float width = static_cast<float>(m_window->size().width);
         const float height = static_cast<float>(m_window->size().height);
         constexpr float kSlack = 1;
@@ -168,7 +219,11 @@ protected:
                 << " leaves the " << width << "x" << height << " window";
             for (std::size_t j = i + 1; j < all.size(); ++j) {
                 const Shown& b = all[j];
-                if (owns(a.element, b.element) || owns(b.element, a.element) || a.caption != b.caption)
+                if (i >= controls && j >= controls)
+                    continue;  // the list's own strips and tiles lie on each other
+                if (a.element && b.element && (owns(a.element, b.element) || owns(b.element, a.element)))
+                    continue;
+                if (a.caption != b.caption)
                     continue;
                 EXPECT_FALSE(meet(a, b)) << when << ": \"" << a.name << "\" " << a.x0 << "," << a.y0 << " "
                                          << a.x1 - a.x0 << "x" << a.y1 - a.y0 << " and \"" << b.name << "\" "
@@ -193,7 +248,9 @@ protected:
         EXPECT_EQ(testing_support::presentedFrames(*m_controller) - drawn, 0u) << when << " keeps drawing";
     }
 
-    void openTool(const std::string& name)
+    /// Opens the tool from the main ring, turned until the tool's item shows:
+    /// its centre in the window, or all of it when `wholly`.
+    void openTool(const std::string& name, bool wholly = false)
     {
         auto* mainMenu = dynamic_cast<MainPhotoEditorGLMenu*>(m_controller->editor()->getMainMenu());
         ASSERT_NE(mainMenu, nullptr);
@@ -205,7 +262,14 @@ protected:
         // the others in, one way and then the other.
         const auto inWindow = [&] {
             const ui::Point c = centreOf(item);
-            return c.x > 0 && c.y > 0 && c.x < m_window->size().width && c.y < m_window->size().height;
+            const ui::Size window = m_window->size();
+            if (!wholly)
+                return c.x > 0 && c.y > 0 && c.x < window.width && c.y < window.height;
+            const GLVec2 p = item->getScreenPosition();
+            const GLVec2 s = item->getScaledSize();
+            const ui::Point a = toWindow(p.x, p.y);
+            const ui::Point b = toWindow(p.x + s.x, p.y + s.y);
+            return a.x >= 0 && a.y >= 0 && b.x <= window.width && b.y <= window.height;
         };
         MainMenu* ring = mainMenu->getToolRing();
         for (int turn = 0; turn < 8 && !inWindow(); ++turn) {
@@ -222,6 +286,12 @@ protected:
         ASSERT_TRUE(inWindow()) << name << " cannot be turned into the window";
         expectLaidOut(std::string("the main ring turned to ") + name);
         expectStill(std::string("the main ring turned to ") + name);
+        if (wholly) {
+            const int width = static_cast<int>(m_window->size().width);
+            std::string file = "menu-layout-main-ring-" + std::to_string(width) + "-turned-to-" + name + ".png";
+            std::replace_if(file.begin(), file.end(), [](char c) { return c == ' ' || c == '&'; }, '_');
+            shot(file);
+        }
         m_harness.tap(centreOf(item));
         m_harness.advance(2.0);
         // A tool that prepares on a worker lays its menu out once that ends.
@@ -515,6 +585,36 @@ TEST_P(MenuLayout, ThePreferencesRingsTabIconsLieClearOfItsItemsAndATapOnOneChoo
         m_harness.advance(1.0);
     }
 }
+
+/// The main ring in the small windows of a desktop at 2x: it turns, so its
+/// ends may show part of an item, but every tool on it can be turned wholly
+/// into the window, and what does not turn lies inside it.
+class MainRingLayout : public MenuLayout {};
+
+TEST_P(MainRingLayout, EveryToolTurnsWhollyIntoTheWindow)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const WindowCase& param = GetParam();
+    ASSERT_NO_FATAL_FAILURE(
+        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
+    m_harness.tap(centreOf(mainMenu()->getMainButton()));
+    m_harness.advance(1.0);
+    ASSERT_TRUE(ring()->isOpened());
+    expectLaidOut(std::string(param.name) + " the main ring as it opens");
+    shot(std::string("menu-layout-") + param.name + "-main-ring.png");
+    m_harness.tap(centreOf(mainMenu()->getMainButton()));
+    m_harness.advance(1.0);
+    for (const char* tool : kTools) {
+        ASSERT_NO_FATAL_FAILURE(openTool(tool, true)) << param.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DesktopWindows, MainRingLayout,
+    ::testing::Values(WindowCase{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}},
+                      WindowCase{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 /// Brushes, taken with its key, and Textures in the small windows of a
 /// desktop at 2x, with every ring and panel of theirs opened two levels deep.
