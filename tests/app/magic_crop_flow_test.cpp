@@ -180,6 +180,16 @@ protected:
         ASSERT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
         ASSERT_NE(cropTool(), nullptr);
     }
+    /// Starts again after a kill and takes Continue: the session reopens in Magic Crop.
+    void continueIntoMagicCrop()
+    {
+        ASSERT_NO_FATAL_FAILURE(support::launchAndContinue(m_harness, delegate()));
+        m_controller = app::MainViewController::controller();
+        m_harness.advance(0.5);
+        m_editor = m_controller->editor();
+        ASSERT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
+        ASSERT_NE(cropTool(), nullptr);
+    }
     [[nodiscard]] MagicCropPhotoEditorGLMenu* cropMenu() const
     {
         return dynamic_cast<MagicCropPhotoEditorGLMenu*>(cropTool()->getGLMenu());
@@ -1128,12 +1138,7 @@ TEST_F(MagicCropFlow, AKillInMidFillResumesTheFillWithContinue)
     ASSERT_GT(maxx, minx);
     EXPECT_TRUE(filling) << "killed while the fill ran";
 
-    ASSERT_NO_FATAL_FAILURE(support::launchAndContinue(m_harness, delegate()));
-    m_controller = app::MainViewController::controller();
-    m_harness.advance(0.5);
-    m_editor = m_controller->editor();
-    ASSERT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
-    ASSERT_NE(cropTool(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(continueIntoMagicCrop());
     TCropState f = frame();
     EXPECT_EQ(f.crop_minx, minx);
     EXPECT_EQ(f.crop_miny, miny);
@@ -1256,12 +1261,7 @@ TEST_F(MagicCropFlow, AnInsideOutFrameReadBackIsRefusedWithItsReasonAndNothingIs
             alert->dismissWithButton(0);
         }
     };
-    ASSERT_NO_FATAL_FAILURE(support::launchAndContinue(m_harness, delegate()));
-    m_controller = app::MainViewController::controller();
-    m_harness.advance(0.5);
-    m_editor = m_controller->editor();
-    ASSERT_EQ(m_editor->getActiveMenu(), PhotoEditorMenuType::KMagicCrop);
-    ASSERT_NE(cropTool(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(continueIntoMagicCrop());
     const TCropState f = frame();
     ASSERT_GT(f.crop_minx, f.crop_maxx) << "the frame came back inside out";
     waitForFill();

@@ -160,6 +160,8 @@ public:
 
     /// Screen angle in [0, 360) of (dx, dy), y pointing down.
     static float screenAngle(float dx, float dy);
+    /// The largest view scale a pinch or a fit reaches (8.0 in 16.16).
+    static constexpr int kMaximumViewScale = 0x80000;
 
 protected:
     void drawImage(bool forLoupe) override;
