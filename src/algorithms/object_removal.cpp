@@ -169,6 +169,24 @@ private:
     int cachedBest(int position);
     void markCostliest();
     void setSource(RetouchCell& cell, int source);
+    // The patches of neighbouring cells overlap by three work pixels. A
+    // cell's patch falls into three bands across (the overlap with the left
+    // neighbour, its own middle, the overlap with the right one) and three
+    // down, nine zones each reached by the same cells.
+    struct SeamZone {
+        std::array<const RetouchCell*, 4> cells{};  // the cells with a source that reach it
+        int count = 0;
+        bool seam = false;   // two of them copy from places that do not continue each other
+        bool first = false;  // the cell whose zone this is blends first of them
+    };
+    using SeamZones = std::array<SeamZone, 9>;
+    static int zoneOf(int at, int s)
+    {
+        return at < 3 * s ? 0 : at < 4 * s ? 1 : 2;
+    }
+    SeamZones seamZones(const RetouchCell& cell);
+    void blendSeamPixel(CImage& region, const SeamZone& zone, const RetouchCell& cell, int r, int c, int s,
+                        const std::vector<int>& weights, std::uint8_t* d) const;
     std::int64_t reuseCost(const RetouchCell& cell, int candidate) const;
     /// The charge for a grain patch (no clear edge) whose pixels the other
     /// hole cells already show more than `KCrowd` times over; and, where
@@ -710,6 +728,103 @@ bool RetouchWorkGrid::anySource() const
     return std::any_of(m_active.begin(), m_active.end(), [](const RetouchCell* c) { return c->source != KNoPosition; });
 }
 
+RetouchWorkGrid::SeamZones RetouchWorkGrid::seamZones(const RetouchCell& cell)
+{
+    SeamZones zones;
+    for (int zr = 0; zr < 3; ++zr)
+        for (int zc = 0; zc < 3; ++zc) {
+            SeamZone& zone = zones[std::size_t(zr * 3 + zc)];
+            // Of the cells that reach the zone (this one, the one beside it
+            // on the zone's side, above or below it, and the diagonal one),
+            // the earliest in row order blends first.
+            for (int di = (zc == 0 ? -1 : 0); di <= (zc == 2 ? 1 : 0); ++di)
+                for (int dj = (zr == 0 ? -1 : 0); dj <= (zr == 2 ? 1 : 0); ++dj) {
+                    const RetouchCell* n = cellAt(cell.i + di, cell.j + dj);
+                    if (n && n->inHole && n->source != KNoPosition)
+                        zone.cells[std::size_t(zone.count++)] = n;
+                }
+            const RetouchCell* earliest = zone.cells[0];
+            for (int k = 0; k < zone.count; ++k) {
+                const RetouchCell* a = zone.cells[std::size_t(k)];
+                if (a->j < earliest->j || (a->j == earliest->j && a->i < earliest->i))
+                    earliest = a;
+                for (int l = k + 1; l < zone.count; ++l) {
+                    const RetouchCell* b = zone.cells[std::size_t(l)];
+                    const int ox = positionX(b->source) - positionX(a->source) - (b->x - a->x);
+                    const int oy = positionY(b->source) - positionY(a->source) - (b->y - a->y);
+                    zone.seam = zone.seam || (a->j == b->j && (std::abs(ox) > 1 || std::abs(oy) > 1));
+                }
+            }
+            zone.first = earliest == &cell;
+            // Where the two sides of the hole show one layer at this height
+            // (a sea band, a beach), the fills of both sides bring the same
+            // ground, and the copies are laid over each other as they come.
+            if (zone.seam && m_layers->seenThrough(cell.x + 1 + 2 * zc, cell.y + 1 + 2 * zr))
+                zone.seam = false;
+        }
+    return zones;
+}
+
+void RetouchWorkGrid::blendSeamPixel(CImage& region, const SeamZone& zone, const RetouchCell& cell, int r, int c,
+                                     int s, const std::vector<int>& weights, std::uint8_t* d) const
+{
+    // Where two copies side by side meet that do not continue each other,
+    // the first to reach a hole pixel would keep most of it even where the
+    // other is the nearer: the left copy reaches past the middle of the
+    // overlap, the further the nearer the cells' middle row, and the border
+    // between two grounds comes out notched at every cell. There the copies
+    // of each row of cells are taken as the mean of the two, each weighed
+    // by the square of its radial weight, the same whichever came first;
+    // the rows are then laid over each other as single patches are, the
+    // upper one first. The pixel is then no longer a hole pixel, and the
+    // later copies leave it.
+    const int P = KPatchSide * s, Wf = region.width(), Hf = region.height();
+    struct Row {
+        std::int64_t sum[3] = {0, 0, 0};
+        std::int64_t total = 0;
+        int weight = 0;  // the highest radial weight of its copies
+    };
+    std::array<Row, 2> rows{};
+    int top = zone.cells[0]->j;
+    for (int k = 1; k < zone.count; ++k)
+        top = std::min(top, zone.cells[std::size_t(k)]->j);
+    for (int k = 0; k < zone.count; ++k) {
+        const RetouchCell& n = *zone.cells[std::size_t(k)];
+        const int nr = r + s * (cell.y - n.y), nc = c + s * (cell.x - n.x);
+        if (nr < 0 || nc < 0 || nr >= P || nc >= P)
+            continue;
+        const int sx = s * positionX(n.source) + nc, sy = s * positionY(n.source) + nr;
+        if (sx < 0 || sy < 0 || sx >= Wf || sy >= Hf)
+            continue;
+        const std::int64_t t = weights[std::size_t(nr) * P + nc];
+        Row& row = rows[n.j > top ? 1 : 0];
+        const std::uint8_t* src = region.pixel(sx, sy);
+        for (int ch = 0; ch < 3; ++ch)
+            row.sum[ch] += t * t * src[ch];
+        row.total += t * t;
+        row.weight = std::max(row.weight, int(t));
+    }
+    bool any = false;
+    for (const Row& row : rows) {
+        if (row.total == 0)
+            continue;
+        std::uint8_t colour[3];
+        for (int ch = 0; ch < 3; ++ch)
+            colour[ch] = std::uint8_t((row.sum[ch] + row.total / 2) / row.total);
+        if (!any) {
+            std::copy_n(colour, 3, d);
+            d[3] = std::uint8_t(std::clamp(row.weight, 1, 255));
+            any = true;
+            continue;
+        }
+        const int k = ((256 - d[3]) * row.weight) >> 8;
+        for (int ch = 0; ch < 3; ++ch)
+            d[ch] = std::uint8_t((d[ch] * (256 - k) + colour[ch] * k) >> 8);
+    }
+    if (any)
+        d[3] = 255;
+}
+
 void RetouchWorkGrid::blendFullSize(CImage& region, int s)
 {
     const base::ProgressRange& progress = m_job.progress;
@@ -733,6 +848,7 @@ void RetouchWorkGrid::blendFullSize(CImage& region, int s)
             const RetouchCell& cell = *cellAt(i, j);
             if (!cell.inHole || cell.source == KNoPosition)
                 continue;
+            const SeamZones seams = seamZones(cell);
             const int dx = s * cell.x, dy = s * cell.y;
             const int sx = s * positionX(cell.source), sy = s * positionY(cell.source);
             const int cols = std::min(P, Wf - dx), rows = std::min(P, Hf - dy);
@@ -746,6 +862,11 @@ void RetouchWorkGrid::blendFullSize(CImage& region, int s)
                     if (t >= 12 && t <= 243)
                         t += m_random.below(21) - 10;
                     const int a = d[3];
+                    const SeamZone& zone = seams[std::size_t(zoneOf(r, s) * 3 + zoneOf(c, s))];
+                    if (a == 0 && zone.seam && zone.first) {
+                        blendSeamPixel(region, zone, cell, r, c, s, weights, d);
+                        continue;
+                    }
                     if (a == 0) {
                         d[0] = src[0];
                         d[1] = src[1];

@@ -458,6 +458,65 @@ INSTANTIATE_TEST_SUITE_P(Walls, ObjectRemovalWall,
                                     std::to_string(std::get<1>(info.param));
                          });
 
+// A hole from the top of a region to its bottom between a dark wall and a
+// pale one, in a region of a large photo (cells of 20 pixels), with a little
+// grain on both walls: nothing shows where the wall's side runs, and the
+// fills from the two sides meet where they reach each other, on the cells'
+// sides. There the border runs straight down each cell's side, and steps
+// aside a whole cell where the fills met a cell further on; it is not
+// notched at every cell in teeth of a few columns, the first copy to reach
+// the overlap of two cells keeping more of it than the nearer one.
+class ObjectRemovalTwoGrounds : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(ObjectRemovalTwoGrounds, MeetOnTheCellsSidesWithoutNotches)
+{
+    constexpr int W = 640, H = 480, KX0 = 200, KX1 = 440, KSide = 330;
+    constexpr scenes::Rgb KDark{50, 50, 42}, KPale{150, 150, 160};
+    constexpr int KHalfway = (KDark.r + KDark.g + KDark.b + KPale.r + KPale.g + KPale.b) / 2;
+    const std::uint32_t seed = GetParam();
+    Scene truth{W, H, 0, std::vector<std::uint8_t>(std::size_t(W) * H * 4, 255)};
+    algorithms::Random grain(seed + 7);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const scenes::Rgb c = x < KSide ? KDark : KPale;
+            const int v = grain.below(9) - 4;
+            std::uint8_t* p = truth.at(x, y);
+            p[0] = scenes::clampByte(c.r + v);
+            p[1] = scenes::clampByte(c.g + v);
+            p[2] = scenes::clampByte(c.b + v);
+        }
+    Scene marked = scenes::withObject(truth, scenes::rectMask(truth, KX0, 0, KX1, H - 1), KSelected);
+    CImage image(marked.pixels.data(), W, H, false);
+    algorithms::Job job;
+    job.seed = seed;
+    ASSERT_EQ(algorithms::removalScale(W, H, 3000, 2250), 5);
+    ASSERT_EQ(retouchImage(image, 3000, 2250, job), RemovalResult::KFilled);
+    // In each row, the first column from the left where the 3 × 3 pixels
+    // round it are paler than halfway on average is the border; a step of 2
+    // to 8 columns from one row to the next is a notch's side.
+    auto paler = [&](int x, int y) {
+        int sum = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const std::uint8_t* p = marked.at(x + dx, std::clamp(y + dy, 0, H - 1));
+                sum += p[0] + p[1] + p[2];
+            }
+        return sum > 9 * KHalfway;
+    };
+    int notches = 0, last = -1;
+    for (int y = 0; y < H; ++y) {
+        int border = KX1;
+        for (int x = KX0; x <= KX1 && !paler(x, y); ++x)
+            border = x + 1;
+        if (last >= 0 && std::abs(border - last) >= 2 && std::abs(border - last) <= 8)
+            ++notches;
+        last = border;
+    }
+    EXPECT_LE(notches, 4) << "seed " << seed << ": the border steps aside by a few columns in this many rows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ObjectRemovalTwoGrounds, testing::Range(1u, 9u));
+
 TEST(ObjectRemoval, TheSameSeedGivesTheSameResult)
 {
     const Scene truth = scenes::makeScene(200, 160, 80, 5);
