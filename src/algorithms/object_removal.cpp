@@ -41,6 +41,7 @@ constexpr int KReuseReach = 3;
 // layer into the hole.
 constexpr std::int64_t KAcrossCost = 1;
 constexpr std::int64_t KUpDownCost = 64;
+constexpr std::int64_t KPairedUpDownCost = 256;
 // A hole cell's charge for a source from another layer of the surroundings
 // (see `SurroundingLayers`): as a neighbour at full confidence whose patch
 // differs from the source's by the two layers' mean colours over this many
@@ -247,8 +248,14 @@ private:
             const std::int64_t across = dx - std::int64_t(std::lround(m_steep.columnsPerRow[at] * double(dy)));
             return std::int64_t(KKnownConfidence) * (KAcrossCost * dy * dy + KUpDownCost * across * across);
         }
-        const std::int64_t off = dy - std::int64_t(std::lround(m_slopes[at] * double(dx)));
-        return std::int64_t(KKnownConfidence) * (KAcrossCost * dx * dx + KUpDownCost * off * off);
+        // Where the two sides show a layer at different heights (the sea's
+        // edge a few rows lower on the right), the fills grown from each side
+        // follow it from one height to the other, and meet without a step.
+        double fall = 0.0;
+        const bool paired = m_layers->fall(cell.x + 3, cell.y + 3, positionX(candidate) + 3, fall);
+        const std::int64_t off = dy - std::int64_t(std::lround(m_slopes[at] * double(dx) + fall));
+        const std::int64_t upDown = paired ? KPairedUpDownCost : KUpDownCost;
+        return std::int64_t(KKnownConfidence) * (KAcrossCost * dx * dx + upDown * off * off);
     }
 
     CImage& m_work;

@@ -282,6 +282,18 @@ bool SurroundingLayers::colour(int x, int y, Colour& colour) const
     return true;
 }
 
+bool SurroundingLayers::fall(int x, int y, int toX, double& rows) const
+{
+    rows = 0.0;
+    const int k = matchedPairAt(x, y);
+    if (k < 0 || !pairAgrees(m_matchedRows[std::size_t(k)]))
+        return false;
+    const RowPair& p = m_matchedRows[std::size_t(k)];
+    auto across = [&](int c) { return std::clamp(double(c - m_x0) / double(std::max(m_x1 - m_x0, 1)), 0.0, 1.0); };
+    rows = double(p.right - p.left) * (across(toX) - across(x));
+    return true;
+}
+
 double SurroundingLayers::sideDistance(int left, int right) const
 {
     double d = 0;

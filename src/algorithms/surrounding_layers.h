@@ -41,6 +41,13 @@ public:
     /// Whether the layer through work pixel (x, y) shows the same ground on
     /// both sides of the hole.
     bool seenThrough(int x, int y) const;
+    /// In `rows`, how many rows the layer through work pixel (x, y) falls
+    /// from column `x` to column `toX`: where the two sides' rows of one
+    /// ground lie at different heights, their layer runs from one side's
+    /// height to the other's across the hole, and level beside it. False,
+    /// with `rows` 0, where the layers are straight lines or the two sides do
+    /// not show that layer alike.
+    bool fall(int x, int y, int toX, double& rows) const;
     /// Whether the clear edges beside the hole, on each side, run along the
     /// layers' lines: when they do not, the boundary they draw bends (a
     /// ridge), and the layers' straight lines are only a chord through it.
