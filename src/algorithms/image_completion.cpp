@@ -41,6 +41,9 @@ bool CImageCompletion::init(bool usePartlyKnown, bool wholeImage, bool nineRegio
     const IImageInfoProvider* info = m_info ? static_cast<const IImageInfoProvider*>(m_info.get()) : m_source;
     m_search = std::make_unique<CPatchSearch>(m_comparator.get(), info, m_minX, m_minY, m_maxX, m_maxY, usePartlyKnown);
     m_search->setPatchTextures(algorithms::patchTextures(*m_source));
+    if (m_scale > 1)
+        m_search->setPatchFineDetail(
+            algorithms::patchFineDetail(*m_target, m_scale, m_source->width(), m_source->height()));
     m_search->prepare(nineRegions, m_random);
     m_regionRandoms.clear();
     for (int region = 0; region < m_search->regionCount(); ++region)

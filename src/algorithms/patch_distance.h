@@ -226,6 +226,15 @@ namespace algorithms {
 /// A flat patch scores near 0; one with an edge or a pattern scores high.
 std::vector<std::uint32_t> patchTextures(const CImage& image);
 
+/// The finest detail of the patch whose top-left pixel is each pixel of a
+/// work copy `full` was reduced from by `scale`: over the patch's blocks of
+/// `scale` × `scale` known pixels of `full`, the largest squared RGB
+/// difference between a pixel and its block's mean. A mast's stay or a wire
+/// one pixel wide hardly changes the reduced patch, so its texture stays
+/// that of open sky, but it stands out of its block here. 0 where the patch
+/// does not fit in the work copy.
+std::vector<std::uint32_t> patchFineDetail(const CImage& full, int scale, int width, int height);
+
 class KnownAreaTable;
 
 /// The shape of each fully known 7 × 7 patch that does not run on along a

@@ -40,6 +40,62 @@ int clampCost(std::int64_t v) { return int(std::min<std::int64_t>(v, KWorstCost)
 constexpr std::uint32_t KSeedBit = std::uint32_t(1) << 30;
 constexpr CPatchTree::Asker KSeedAsker{KSeedBit, 0};
 
+// A look-alike that a copy is carried on from is also compared beside the
+// patch it stands for, on the side the copy comes from. A patch of water at
+// the photo's edge may look most like the side of a barge, but what lies
+// beyond the barge's side (its fittings, the shadow under its hull) is not
+// what lies beyond the water. The patch behind counts with three quarters
+// of its difference, for a rim cell's seed and for a restart, where a copy
+// that ran out of photo starts over.
+constexpr std::int64_t KBehindQuarters = 3;
+// How much of its strip a copy that runs out of photo is taken to have shown.
+constexpr int KStripShown = 32;
+// A copy carried sideways out of the photo keeps to the layer it starts
+// from (sky, houses, water): its look-alike lies at most this many pixels
+// higher or lower.
+constexpr int KLayerReach = 16;
+// A copy carried straight out of the photo, sideways or up or down, has
+// known photo on the side it goes to for as wide as the margin on that side
+// (see `prepareRunStrips`), so that it crosses the margin without starting
+// over, which would show the same strip two or three times side by side;
+// never more than this many pixels.
+constexpr int KMaxRun = 96;
+// Water, a field or a road seen in perspective changes tone and scale from
+// the photo's bottom edge upwards, so a copy carried down from far up shows
+// another tone beside the rim's: one going up or down crosses only this
+// share of the margin before it may start over.
+constexpr int KUpDownRunShare = 3;
+// The strip such a copy shows holds nothing much busier than the patch it
+// stands for, neither in the work copy nor in its finest detail: a copy of
+// open sky does not carry a mast or its rigging along, nor one of water a
+// sliver of deck. Nor does any cell beyond the photo's edge take a patch of
+// much finer detail than the edge's own patch straight in from it.
+constexpr std::int64_t KRunTextureFactor = 4;
+constexpr std::int64_t KRunTextureAllowance = 5000;
+constexpr std::int64_t KRunDetailFactor = 4;
+constexpr std::int64_t KRunDetailAllowance = 400;
+
+/// `most[i]` becomes the largest of `values[i]` to `values[i + window - 1]`,
+/// for every window that fits; the rest of `most` is left as it is.
+void slidingMax(const std::vector<std::uint32_t>& values, int window, std::vector<std::uint32_t>& most)
+{
+    const int n = int(values.size());
+    if (window < 1 || window > n)
+        return;
+    // The largest from the start of each block of `window` values, and to
+    // its end: a window spans the end of one block and the start of the next.
+    std::vector<std::uint32_t> fromStart(values.size()), toEnd(values.size());
+    for (int i = 0; i < n; ++i)
+        fromStart[std::size_t(i)] =
+            i % window == 0 ? values[std::size_t(i)] : std::max(fromStart[std::size_t(i - 1)], values[std::size_t(i)]);
+    for (int i = n - 1; i >= 0; --i)
+        toEnd[std::size_t(i)] = i % window == window - 1 || i == n - 1
+                                    ? values[std::size_t(i)]
+                                    : std::max(toEnd[std::size_t(i + 1)], values[std::size_t(i)]);
+    for (int i = 0; i + window <= n; ++i)
+        most[std::size_t(i)] = std::max(toEnd[std::size_t(i)], fromStart[std::size_t(i + window - 1)]);
+}
+
 }  // namespace
 
 CPatchSearch::CPatchSearch(IPatchComparator* comparator, const IImageInfoProvider* info, int minX, int minY, int maxX,
@@ -100,6 +156,19 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
 {
     if (!isBuilt())
         return;
+    m_knownX0 = 0;
+    while (m_knownX0 < m_width && m_known.unknownCount(m_knownX0, 0, 1, m_height) == std::uint32_t(m_height))
+        ++m_knownX0;
+    m_knownX1 = m_width - 1;
+    while (m_knownX1 >= 0 && m_known.unknownCount(m_knownX1, 0, 1, m_height) == std::uint32_t(m_height))
+        --m_knownX1;
+    m_knownY0 = 0;
+    while (m_knownY0 < m_height && m_known.unknownCount(0, m_knownY0, m_width, 1) == std::uint32_t(m_width))
+        ++m_knownY0;
+    m_knownY1 = m_height - 1;
+    while (m_knownY1 >= 0 && m_known.unknownCount(0, m_knownY1, m_width, 1) == std::uint32_t(m_width))
+        --m_knownY1;
+    prepareRunStrips();
     buildTree(random);
     m_tree->setCacheWindow(std::max(m_originX - KCacheMargin, 0), std::max(m_originY - KCacheMargin, 0),
                            std::min(m_maxX - m_originX + 2 * KCacheMargin, m_width),
@@ -122,6 +191,12 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
                 seeds.push_back(r * m_columns + c);
         }
     const std::uint32_t seedBase = std::uint32_t(random.next());
+    const std::size_t windowPixels = std::size_t(m_tree->cacheWidth()) * m_tree->cacheHeight();
+    m_restartX = m_tree->cacheX();
+    m_restartY = m_tree->cacheY();
+    m_restartW = m_tree->cacheWidth();
+    m_restartH = m_tree->cacheHeight();
+    m_restarts = std::make_unique<RestartEntry[]>(windowPixels * KNeighbours.size());
     base::parallelFor(0, seeds.size(), 4, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const int index = seeds[i];
@@ -132,8 +207,7 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
             int source = KNoPosition;
             for (const auto& t : tries)
                 if (known(t[0], t[1], 7, 7)) {
-                    const int q = packPosition(t[0], t[1]);
-                    source = m_tree->nearest(q, q, 0, nullptr, local, KSeedAsker);
+                    source = seedFor(index, packPosition(t[0], t[1]), local);
                     break;
                 }
             m_cells[std::size_t(index)].source = source;
@@ -170,6 +244,203 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
             m_regionOf[std::size_t(r) * m_columns + c] = std::int8_t(region);
         }
     m_thresholds.assign(m_regions.size(), KStartThreshold);
+}
+
+CPatchSearch::Behind::Behind(const CPatchSearch& search, int query, int dx, int dy)
+    : m_search(search), m_dx(dx), m_dy(dy), m_x(positionX(query) + dx), m_y(positionY(query) + dy),
+      m_known(search.known(m_x, m_y, 7, 7))
+{
+    if (m_known && search.m_colour)
+        search.m_colour->readQuery(packPosition(m_x, m_y), m_patch);
+}
+
+std::int64_t CPatchSearch::Behind::cost(int candidate, std::int64_t bound) const
+{
+    if (!m_known)
+        return 0;
+    const int cx = positionX(candidate) + m_dx, cy = positionY(candidate) + m_dy;
+    if (!m_search.known(cx, cy, 7, 7))
+        return KWorstCost;
+    if (!m_search.m_colour)
+        return std::int64_t(m_search.patchDifference(m_x, m_y, cx, cy, 7, 7));
+    const CImage& image = m_search.m_colour->image();
+    return queryDistance7(m_patch, image.pixel(cx, cy), std::size_t(image.width()) * 4, bound);
+}
+
+std::size_t CPatchSearch::wayOut(int ux, int uy) { return ux < 0 ? 0 : ux > 0 ? 1 : uy < 0 ? 2 : 3; }
+
+void CPatchSearch::prepareRunStrips()
+{
+    // Across the margin on each side, but over no more than half the known
+    // photo, which a wide margin would leave no look-alike for.
+    const int across = m_knownX1 + 1 - m_knownX0, down = m_knownY1 + 1 - m_knownY0;
+    const std::array<int, 4> margins{m_knownX0, m_width - 1 - m_knownX1, m_knownY0, m_height - 1 - m_knownY1};
+    const std::size_t count = std::size_t(m_width) * m_height;
+    for (std::size_t way = 0; way < 4; ++way) {
+        const bool sideways = way < 2, backwards = way % 2 == 0;
+        const int run = std::clamp(std::min(margins[way], ((sideways ? across : down) - KPatchSide) / 2), 0, KMaxRun);
+        RunStrips& strips = m_runStrips[way];
+        strips.run = sideways ? run : run / KUpDownRunShare;
+        const int lines = sideways ? m_height : m_width, length = sideways ? m_width : m_height;
+        const std::ptrdiff_t along = sideways ? 1 : m_width, between = sideways ? m_width : 1;
+        auto strip = [&](const std::vector<std::uint32_t>& values) {
+            std::vector<std::uint32_t> most;
+            if (values.empty())
+                return most;
+            most.assign(count, std::numeric_limits<std::uint32_t>::max());
+            std::vector<std::uint32_t> line(static_cast<std::size_t>(length)), window(line.size());
+            for (int l = 0; l < lines; ++l) {
+                for (int i = 0; i < length; ++i)
+                    line[std::size_t(i)] = values[std::size_t(l * between + i * along)];
+                slidingMax(line, strips.run + 1, window);
+                // A copy going backwards shows the strip that ends where it starts.
+                for (int i = 0; i + strips.run < length; ++i)
+                    most[std::size_t(l * between + (backwards ? i + strips.run : i) * along)] = window[std::size_t(i)];
+            }
+            return most;
+        };
+        strips.textures = strip(m_textures);
+        strips.detail = strip(m_fineDetail);
+    }
+}
+
+CPatchSearch::Outwards::Outwards(const CPatchSearch& search, int query, int dx, int dy)
+    : m_search(search), m_straight((dx != 0) != (dy != 0)), m_sideways(dy == 0), m_ux((dx < 0) - (dx > 0)),
+      m_uy((dy < 0) - (dy > 0)), m_queryY(positionY(query))
+{
+    if (!m_straight)
+        return;
+    m_strips = &search.m_runStrips[wayOut(m_ux, m_uy)];
+    m_run = m_strips->run;
+    const std::size_t at = std::size_t(m_queryY) * search.m_width + positionX(query);
+    auto limit = [&](const std::vector<std::uint32_t>& values, std::int64_t factor, std::int64_t allowance) {
+        return values.empty() ? std::numeric_limits<std::uint32_t>::max()
+                              : std::uint32_t(std::min<std::int64_t>(factor * values[at] + allowance,
+                                                                     std::numeric_limits<std::uint32_t>::max()));
+    };
+    m_textureLimit = limit(search.m_textures, KRunTextureFactor, KRunTextureAllowance);
+    m_detailLimit = limit(search.m_fineDetail, KRunDetailFactor, KRunDetailAllowance);
+}
+
+CPatchTree::CandidateBox CPatchSearch::Outwards::narrow(CPatchTree::CandidateBox box) const
+{
+    if (!m_straight)
+        return box;
+    if (m_sideways) {
+        box.y0 = std::max(box.y0, m_queryY - KLayerReach);
+        box.y1 = std::min(box.y1, m_queryY + KLayerReach);
+    }
+    // The run must stay within the known columns or rows.
+    if (m_ux < 0)
+        box.x0 = std::max(box.x0, m_search.m_knownX0 + m_run);
+    else if (m_ux > 0)
+        box.x1 = std::min(box.x1, m_search.m_knownX1 + 1 - KPatchSide - m_run);
+    else if (m_uy < 0)
+        box.y0 = std::max(box.y0, m_search.m_knownY0 + m_run);
+    else
+        box.y1 = std::min(box.y1, m_search.m_knownY1 + 1 - KPatchSide - m_run);
+    return box;
+}
+
+bool CPatchSearch::Outwards::admits(int candidate) const
+{
+    if (!m_straight)
+        return true;
+    const int px = positionX(candidate), py = positionY(candidate);
+    if (m_sideways && std::abs(py - m_queryY) > KLayerReach)
+        return false;
+    if (!m_search.known(std::min(px, px + m_run * m_ux), std::min(py, py + m_run * m_uy),
+                        KPatchSide + m_run * std::abs(m_ux), KPatchSide + m_run * std::abs(m_uy)))
+        return false;
+    const std::size_t from = std::size_t(py) * m_search.m_width + px;
+    if (!m_strips->detail.empty() && m_strips->detail[from] > m_detailLimit)
+        return false;
+    if (!m_strips->textures.empty() && m_strips->textures[from] > m_textureLimit)
+        return false;
+    return true;
+}
+
+int CPatchSearch::seedFor(int index, int query, Random& random)
+{
+    const int c = index % m_columns, r = index / m_columns;
+    std::array<std::array<int, 2>, 4> behind{};
+    std::size_t sides = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Cell* n = cellAt(c + KNeighbours[k].dc, r + KNeighbours[k].dr);
+        if (n && n->needsFill)
+            behind[sides++] = {-KStep * KNeighbours[k].dc, -KStep * KNeighbours[k].dr};
+    }
+    if (sides == 0)
+        return m_tree->nearest(query, query, 0, nullptr, random, KSeedAsker);
+    std::vector<Behind> patches;
+    std::vector<Outwards> outwards;
+    CPatchTree::CandidateBox box;
+    for (std::size_t k = 0; k < sides; ++k) {
+        patches.emplace_back(*this, query, behind[k][0], behind[k][1]);
+        box = outwards.emplace_back(*this, query, behind[k][0], behind[k][1]).narrow(box);
+    }
+    return m_tree->nearestThreeWith(
+        query, query,
+        [&](int candidate) {
+            return std::all_of(outwards.begin(), outwards.end(),
+                               [candidate](const Outwards& o) { return o.admits(candidate); });
+        },
+        [&](int candidate, std::int64_t bound) {
+            std::int64_t sum = 0;
+            for (const Behind& b : patches)
+                if ((sum += b.cost(candidate, bound * 4 / KBehindQuarters - sum)) * KBehindQuarters / 4 > bound)
+                    break;
+            return std::min<std::int64_t>(sum * KBehindQuarters / 4, KWorstCost);
+        },
+        m_tree->nearestThree(query, query), box)[0];
+}
+
+int CPatchSearch::restartFrom(const Visit& v, int source, int neighbour, int dx, int dy)
+{
+    const int ex = positionX(source), ey = positionY(source);
+    // Only a copy carried straight out of the photo starts over with the
+    // patch behind judged too; one that crosses into another segment, or
+    // runs out diagonally, takes the plain look-alike. The joint search is
+    // the dearer one, and these are most of the restarts.
+    const bool runsOut = !known(ex - dx, ey - dy, 7, 7);
+    if (!runsOut || neighbour >= 4 || !known(ex + dx, ey + dy, 7, 7))
+        return m_tree->nearest(source, source, 0, nullptr, v.random, v.asker);
+    // A copy that runs out of photo here does not start over on the strip
+    // it has just shown: the look-alikes at the photo's edge are mostly that
+    // strip a few pixels further in.
+    const Band band{ex, ey, (dx > 0) - (dx < 0), (dy > 0) - (dy < 0), KStripShown};
+    auto search = [&] {
+        const Behind behind(*this, source, dx, dy);
+        const Outwards outwards(*this, source, dx, dy);
+        return m_tree->nearestThreeWith(
+            source, source, [&](int candidate) { return !band.holds(candidate) && outwards.admits(candidate); },
+            [&](int candidate, std::int64_t bound) {
+                return std::min<std::int64_t>(
+                    behind.cost(candidate, bound * 4 / KBehindQuarters) * KBehindQuarters / 4,
+                    KWorstCost);
+            },
+            m_tree->nearestThree(source, source), outwards.narrow({}));
+    };
+    const int wx = ex - m_restartX, wy = ey - m_restartY;
+    if (wx < 0 || wy < 0 || wx >= m_restartW || wy >= m_restartH)
+        return search()[std::size_t(v.random.below(3))];
+    RestartEntry& entry =
+        m_restarts[(std::size_t(wy) * m_restartW + wx) * KNeighbours.size() + std::size_t(neighbour)];
+    if (!entry.ready.load(std::memory_order_acquire)) {
+        const std::array<int, 3> three = search();
+        for (std::size_t k = 0; k < 3; ++k)
+            entry.position[k].store(three[k], std::memory_order_relaxed);
+        entry.ready.store(true, std::memory_order_release);
+    }
+    return entry.position[std::size_t(v.random.below(3))].load(std::memory_order_relaxed);
+}
+
+bool CPatchSearch::Band::holds(int position) const
+{
+    const int px = positionX(position) - x, py = positionY(position) - y;
+    const int along = (px * ux + py * uy) / (ux * ux + uy * uy);
+    const int s = std::clamp(along, 0, length);
+    return std::abs(px - s * ux) < KPatchSide && std::abs(py - s * uy) < KPatchSide;
 }
 
 const CPatchSearch::Cell* CPatchSearch::neighbourOf(const Visit& v, int c, int r, int dc, int dr) const
@@ -279,8 +550,23 @@ void CPatchSearch::reevaluate(const Visit& v, int index)
     cell.quality = confidence(v, index % m_columns, index / m_columns);
 }
 
+bool CPatchSearch::fitsDetail(int index, int candidate) const
+{
+    if (m_fineDetail.empty())
+        return true;
+    const int x = m_originX + KStep * (index % m_columns) - KStep, y = m_originY + KStep * (index / m_columns) - KStep;
+    const int rx = std::clamp(x, m_knownX0, std::max(m_knownX1 + 1 - KPatchSide, m_knownX0));
+    const int ry = std::clamp(y, m_knownY0, std::max(m_knownY1 + 1 - KPatchSide, m_knownY0));
+    if ((rx == x && ry == y) || !known(rx, ry, KPatchSide, KPatchSide))
+        return true;
+    const std::int64_t limit = KRunDetailFactor * m_fineDetail[std::size_t(ry) * m_width + rx] + KRunDetailAllowance;
+    return m_fineDetail[std::size_t(positionY(candidate)) * m_width + positionX(candidate)] <= limit;
+}
+
 bool CPatchSearch::tryCandidate(const Visit& v, int index, int candidate)
 {
+    if (!fitsDetail(index, candidate))
+        return false;
     Cell& cell = m_cells[std::size_t(index)];
     const std::int64_t cost = cellCost(v, index, candidate, cell.distance);
     if (cost >= cell.distance)
@@ -332,7 +618,8 @@ void CPatchSearch::refineCell(const Visit& v, int index)
             if (known(sx + s[0], sy + s[1], 7, 7))
                 tryOnce(packPosition(sx + s[0], sy + s[1]));
     }
-    for (const Neighbour& nb : KNeighbours) {
+    for (std::size_t k = 0; k < KNeighbours.size(); ++k) {
+        const Neighbour& nb = KNeighbours[k];
         const Cell* visible = neighbourOf(v, c, r, nb.dc, nb.dr);
         if (!visible || visible->outside || visible->source == KNoPosition)
             continue;
@@ -346,7 +633,7 @@ void CPatchSearch::refineCell(const Visit& v, int index)
             tryOnce(packPosition(cx, cy));
             continue;
         }
-        const int m = m_tree->nearest(n.source, n.source, 0, nullptr, v.random, v.asker);
+        const int m = restartFrom(v, n.source, int(k), dx, dy);
         if (m != KNoPosition && known(positionX(m) - dx, positionY(m) - dy, 7, 7))
             tryOnce(packPosition(positionX(m) - dx, positionY(m) - dy));
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -70,6 +73,9 @@ public:
     /// source already taken by another cell costs that much more for each
     /// such cell. Without it, sources may repeat freely.
     void setPatchTextures(std::vector<std::uint32_t> textures) { m_textures = std::move(textures); }
+    /// The finest detail of the patch at each pixel (see `patchFineDetail`),
+    /// where the work copy was reduced from a larger picture.
+    void setPatchFineDetail(std::vector<std::uint32_t> detail) { m_fineDetail = std::move(detail); }
 
     /// Segments are read from `info` from now on; it must answer the known
     /// pixels as the first one did and outlive the search.
@@ -117,6 +123,69 @@ private:
     /// region the visit does not see.
     const Cell* neighbourOf(const Visit& v, int c, int r, int dc, int dr) const;
     void buildTree(algorithms::Random& random);
+    /// The patch `dx`, `dy` pixels from a look-alike's query, compared with
+    /// the one as far from each candidate.
+    class Behind {
+    public:
+        Behind(const CPatchSearch& search, int query, int dx, int dy);
+        /// Nothing when the query's patch there is not known, the worst when
+        /// the candidate's is not; over `bound` only says that it is over.
+        std::int64_t cost(int candidate, std::int64_t bound) const;
+
+    private:
+        const CPatchSearch& m_search;
+        int m_dx, m_dy;
+        int m_x, m_y;
+        bool m_known;
+        algorithms::QueryPatch7 m_patch;
+    };
+    /// The look-alike of a rim cell's patch at `query`, judged together with
+    /// the known patches behind it, away from the cells to fill beside it.
+    int seedFor(int index, int query, algorithms::Random& random);
+    /// The way out of the photo along (`ux`, `uy`): left, right, up or down.
+    static std::size_t wayOut(int ux, int uy);
+    /// How far a copy carried out of the photo each way goes on, and the
+    /// largest texture and finest detail of the strip such a copy shows
+    /// from each position.
+    struct RunStrips {
+        int run = 0;
+        std::vector<std::uint32_t> textures, detail;
+    };
+    void prepareRunStrips();
+    /// What a copy carried straight out of the photo from `query` keeps to
+    /// (`dx`, `dy` the patch behind it): sideways, the layer of `query`;
+    /// known photo for as far as the margin reaches (`RunStrips`), and a strip
+    /// there no busier than `query`. Any other copy keeps to nothing.
+    class Outwards {
+    public:
+        Outwards(const CPatchSearch& search, int query, int dx, int dy);
+        /// False when a copy from `candidate` would not keep to it.
+        bool admits(int candidate) const;
+        /// `box` narrowed to where `admits` may let a candidate in.
+        CPatchTree::CandidateBox narrow(CPatchTree::CandidateBox box) const;
+
+    private:
+        const CPatchSearch& m_search;
+        bool m_straight, m_sideways;
+        int m_ux, m_uy, m_queryY;
+        const RunStrips* m_strips = nullptr;
+        int m_run = 0;
+        std::uint32_t m_textureLimit = 0, m_detailLimit = 0;
+    };
+    /// The strip of photo that a copy has shown: the patches from (x, y)
+    /// back along (ux, uy) for `length` pixels.
+    struct Band {
+        int x, y, ux, uy, length;
+        /// True when the patch at `position` overlaps the strip.
+        bool holds(int position) const;
+    };
+    /// The look-alike to start a copy over from, for a cell whose neighbour
+    /// `dx`, `dy` pixels away shows `source`.
+    int restartFrom(const Visit& v, int source, int neighbour, int dx, int dy);
+    /// False when cell `index` lies beyond the known rows or columns and
+    /// `candidate` holds much finer detail than the known patch nearest to
+    /// it straight in.
+    bool fitsDetail(int index, int candidate) const;
     int confidence(const Visit& v, int c, int r) const;
     int fillPass(const Visit& v, int threshold);
     void closingPass(const Visit& v, int threshold);
@@ -152,4 +221,17 @@ private:
     std::vector<int> m_thresholds;
     algorithms::KnownAreaTable m_known;
     std::vector<std::uint32_t> m_textures;
+    std::vector<std::uint32_t> m_fineDetail;
+    int m_knownX0 = 0, m_knownX1 = -1;  // the first and last columns with a known pixel
+    int m_knownY0 = 0, m_knownY1 = -1;  // ... and rows
+    std::array<RunStrips, 4> m_runStrips;  // by `wayOut`
+    /// The restarts' look-alikes, per pixel of the tree's cache window and
+    /// neighbour direction. Each is a plain function of its key, so whoever
+    /// fills an entry first writes what any other would.
+    struct RestartEntry {
+        std::array<std::atomic<int>, 3> position{};
+        std::atomic<bool> ready{false};
+    };
+    std::unique_ptr<RestartEntry[]> m_restarts;
+    int m_restartX = 0, m_restartY = 0, m_restartW = 0, m_restartH = 0;
 };

@@ -50,6 +50,58 @@ std::vector<std::uint32_t> patchTextures(const CImage& image)
     return textures;
 }
 
+std::vector<std::uint32_t> patchFineDetail(const CImage& full, int scale, int width, int height)
+{
+    const std::size_t W = std::size_t(std::max(width, 0)), H = std::size_t(std::max(height, 0));
+    std::vector<std::uint32_t> blocks(W * H, 0), detail(W * H, 0);
+    if (width < KPatchSide || height < KPatchSide || scale < 1)
+        return detail;
+    base::parallelFor(0, H, 4, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t by = begin; by < end; ++by)
+            for (std::size_t bx = 0; bx < W; ++bx) {
+                const int x0 = int(bx) * scale, y0 = int(by) * scale;
+                const int x1 = std::min(x0 + scale, full.width()), y1 = std::min(y0 + scale, full.height());
+                std::array<std::int64_t, 3> sum{};
+                std::int64_t n = 0;
+                for (int y = y0; y < y1; ++y) {
+                    const std::uint8_t* p = full.pixel(x0, y);
+                    for (int x = x0; x < x1; ++x, p += 4)
+                        if (p[3] > 230) {
+                            sum[0] += p[0];
+                            sum[1] += p[1];
+                            sum[2] += p[2];
+                            ++n;
+                        }
+                }
+                if (n == 0)
+                    continue;
+                std::int64_t most = 0;
+                for (int y = y0; y < y1; ++y) {
+                    const std::uint8_t* p = full.pixel(x0, y);
+                    for (int x = x0; x < x1; ++x, p += 4)
+                        if (p[3] > 230) {
+                            const std::int64_t r = p[0] * n - sum[0], g = p[1] * n - sum[1], b = p[2] * n - sum[2];
+                            most = std::max(most, r * r + g * g + b * b);
+                        }
+                }
+                blocks[by * W + bx] = std::uint32_t(most / (n * n));
+            }
+    });
+    // The largest over each run of 7 blocks across, then over 7 rows down.
+    std::vector<std::uint32_t> across(W * H, 0);
+    for (std::size_t y = 0; y < H; ++y)
+        for (std::size_t x = 0; x + KPatchSide <= W; ++x)
+            across[y * W + x] = *std::max_element(&blocks[y * W + x], &blocks[y * W + x] + KPatchSide);
+    for (std::size_t y = 0; y + KPatchSide <= H; ++y)
+        for (std::size_t x = 0; x + KPatchSide <= W; ++x) {
+            std::uint32_t most = 0;
+            for (int k = 0; k < KPatchSide; ++k)
+                most = std::max(most, across[(y + std::size_t(k)) * W + x]);
+            detail[y * W + x] = most;
+        }
+    return detail;
+}
+
 std::vector<std::uint32_t> lineTextures(const CImage& image, const std::vector<std::uint32_t>& textures,
                                         const KnownAreaTable& known, const std::vector<std::uint8_t>& where)
 {

@@ -71,35 +71,20 @@ void CPatchTree::setCacheWindow(int x0, int y0, int w, int h)
     m_cache = std::make_unique<CacheEntry[]>(std::size_t(m_cacheW) * m_cacheH);
 }
 
-// Both searches walk the tree as a depth-first recursion would: the near
-// child first, and the far one, once the near one's subtree is done, only
-// if its bound still lies under the best found by then. The far children
-// wait on a stack of their own.
+// The searches walk the tree with a stack of their own for the far
+// children (see `walk`).
 
-void CPatchTree::searchOne(int node, int query, int origin, std::int64_t lower, int& best, int& bestPosition) const
+void CPatchTree::searchOne(int query, int origin, int& best, int& bestPosition) const
 {
-    std::vector<Pending> pending;
-    for (;;) {
-        const SearchNode& n = m_nodes[std::size_t(node)];
-        if (!n.isLeaf()) {
-            const int v = m_comparator->queryFeature(query, origin, n.feature);
-            const int near = n.sideOf(v);
-            const std::int64_t d = v - n.split;
-            pending.push_back({n.first + 1 - near, lower + d * d});
-            node = n.first + near;
-            continue;
-        }
-        for (int i = n.first; i < n.end; ++i) {
-            const int p = m_positions[std::size_t(i)];
-            const int d = distance(query, origin, p, best);
-            if (d < best) {
-                best = d;
-                bestPosition = p;
-            }
-        }
-        if (!nextPending(pending, best, node, lower))
-            return;
-    }
+    walk([&](int feature) { return m_comparator->queryFeature(query, origin, feature); },
+         [&](int p) {
+             const int d = distance(query, origin, p, best);
+             if (d < best) {
+                 best = d;
+                 bestPosition = p;
+             }
+         },
+         [&] { return std::int64_t(best); });
 }
 
 bool CPatchTree::nextPending(std::vector<Pending>& pending, std::int64_t bound, int& node, std::int64_t& lower)
@@ -116,46 +101,14 @@ bool CPatchTree::nextPending(std::vector<Pending>& pending, std::int64_t bound, 
     return false;
 }
 
-void CPatchTree::searchThree(int node, int query, int origin, const int* features,
-                             const algorithms::QueryPatch7* patch, std::int64_t lower, Best& best) const
+void CPatchTree::searchThree(int query, int origin, const QueryOf& q, Best& best) const
 {
-    std::vector<Pending> pending;
-    pending.reserve(64);
-    auto offer = [&](int p, int d) {
-        if (d >= best.distance[2])
-            return;
-        int k = 2;
-        while (k > 0 && best.distance[std::size_t(k - 1)] > d) {
-            best.distance[std::size_t(k)] = best.distance[std::size_t(k - 1)];
-            best.position[std::size_t(k)] = best.position[std::size_t(k - 1)];
-            --k;
-        }
-        best.distance[std::size_t(k)] = d;
-        best.position[std::size_t(k)] = p;
-    };
-    for (;;) {
-        const SearchNode& n = m_nodes[std::size_t(node)];
-        if (!n.isLeaf()) {
-            const int v = features[n.feature];
-            const int near = n.sideOf(v);
-            const std::int64_t d = v - n.split;
-            pending.push_back({n.first + 1 - near, lower + d * d});
-            node = n.first + near;
-            continue;
-        }
-        if (patch)
-            for (int i = n.first; i < n.end; ++i) {
-                const int p = m_positions[std::size_t(i)];
-                offer(p, m_colour->distance(*patch, origin, p, best.distance[2]));
-            }
-        else
-            for (int i = n.first; i < n.end; ++i) {
-                const int p = m_positions[std::size_t(i)];
-                offer(p, distance(query, origin, p, best.distance[2]));
-            }
-        if (!nextPending(pending, best.distance[2], node, lower))
-            return;
-    }
+    walk([&](int feature) { return q.features[std::size_t(feature)]; },
+         [&](int p) {
+             best.offer(p, m_colour ? m_colour->distance(q.patch, origin, p, best.distance[2])
+                                    : distance(query, origin, p, best.distance[2]));
+         },
+         [&] { return std::int64_t(best.distance[2]); });
 }
 
 int CPatchTree::nearest(int query, int origin, int, int* distance, algorithms::Random& random, Asker asker)
@@ -164,7 +117,7 @@ int CPatchTree::nearest(int query, int origin, int, int* distance, algorithms::R
     const bool cached = m_cache && qx >= 0 && qy >= 0 && qx < m_cacheW && qy < m_cacheH;
     if (!cached) {
         int best = KSearchBound, bestPosition = KNoPosition;
-        searchOne(0, query, origin, 0, best, bestPosition);
+        searchOne(query, origin, best, bestPosition);
         if (distance)
             *distance = best;
         return bestPosition;
@@ -179,29 +132,41 @@ int CPatchTree::nearest(int query, int origin, int, int* distance, algorithms::R
         // The three best are the same whoever found them first.
         return entry.position[askedBefore ? std::size_t(random.below(3)) : 0].load(std::memory_order_relaxed);
     }
+    const Best best = fillEntry(entry, query, origin, mark);
+    if (distance)
+        *distance = best.distance[0];
+    return best.position[0];
+}
+
+CPatchTree::Best CPatchTree::fillEntry(CacheEntry& entry, int query, int origin, std::uint32_t asker) const
+{
     Best best;
-    std::vector<int> features(std::size_t(std::max(m_comparator->featureCount(), 0)));
-    for (std::size_t f = 0; f < features.size(); ++f)
-        features[f] = m_comparator->queryFeature(query, origin, int(f));
-    algorithms::QueryPatch7 patch;
-    if (m_colour)
-        m_colour->readQuery(query, patch);
-    searchThree(0, query, origin, features.data(), m_colour ? &patch : nullptr, 0, best);
-    // Weaker matches much worse than the best are replaced by it.
-    for (int k = 1; k < 3; ++k)
-        if (best.position[std::size_t(k)] == KNoPosition ||
-            double(best.distance[std::size_t(k)]) > 1.5 * double(best.distance[0])) {
-            best.position[std::size_t(k)] = best.position[0];
-            best.distance[std::size_t(k)] = best.distance[0];
-        }
+    searchThree(query, origin, QueryOf(*this, query, origin), best);
+    best.dropFarBehind();
     if (best.position[0] != KNoPosition) {
         // Two searches that missed at once store the same answer.
         for (std::size_t k = 0; k < 3; ++k)
             entry.position[k].store(best.position[k], std::memory_order_relaxed);
-        entry.askedBy.fetch_or(mark, std::memory_order_relaxed);
+        // Published together with the answer: whoever sees it ready sees
+        // who asked.
+        entry.askedBy.fetch_or(asker, std::memory_order_relaxed);
         entry.ready.store(true, std::memory_order_release);
     }
-    if (distance)
-        *distance = best.distance[0];
-    return best.position[0];
+    return best;
+}
+
+std::array<int, 3> CPatchTree::nearestThree(int query, int origin)
+{
+    const int qx = algorithms::positionX(query) - m_cacheX, qy = algorithms::positionY(query) - m_cacheY;
+    if (!m_cache || qx < 0 || qy < 0 || qx >= m_cacheW || qy >= m_cacheH) {
+        CacheEntry scratch;
+        return fillEntry(scratch, query, origin, 0).position;
+    }
+    CacheEntry& entry = m_cache[std::size_t(qy) * m_cacheW + qx];
+    if (!entry.ready.load(std::memory_order_acquire))
+        return fillEntry(entry, query, origin, 0).position;
+    std::array<int, 3> three;
+    for (std::size_t k = 0; k < 3; ++k)
+        three[k] = entry.position[k].load(std::memory_order_relaxed);
+    return three;
 }

@@ -43,6 +43,25 @@ double squaredDistance(const std::array<float, 3>& a, const std::array<float, 3>
 
 }  // namespace
 
+void keepSidesIntoTheHole(SteepEdges& steep, int width, int height, int x0, int y0, int x1, int y1)
+{
+    // The hole lies between the grid's first and last rows of patches.
+    const int holeTop = y0 + KPatchSide, holeBottom = y1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = std::size_t(y) * width + x;
+            if (!steep.found[at])
+                continue;
+            const int row = y + KPatchSide <= holeTop ? holeTop : y >= holeBottom ? holeBottom : -1;
+            const double enters = x + 3 + double(steep.columnsPerRow[at]) * (row - (y + 3));
+            if (row < 0 || enters < x0 || enters > x1 + KPatchSide) {
+                steep.found[at] = 0;
+                steep.columnsPerRow[at] = 0.0f;
+            }
+        }
+}
+
+
 WallSides::Colour WallSides::pixelColour(int x, int y) const
 {
     const std::uint8_t* p = m_work.pixel(x, y);

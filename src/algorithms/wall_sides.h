@@ -25,6 +25,11 @@
 /// patches lie on the hole's rim.
 namespace algorithms {
 
+/// Keeps, of the steep edges of a `width` × `height` work image, those above
+/// or below the hole whose lines run on into it: the sides of walls and
+/// towers that the hole cuts. The others are cleared.
+void keepSidesIntoTheHole(SteepEdges& steep, int width, int height, int x0, int y0, int x1, int y1);
+
 class WallSides {
 public:
     /// Takes the lines from the steep edges of `steep` that lie above the

@@ -198,10 +198,13 @@ OpenRefusal refusalOfPictureUnderRawName(std::span<const std::uint8_t> bytes)
         return OpenRefusal::KPngUnderRawName;
     case ImageFormat::KTiff:
         // Most camera RAW files are TIFFs too: only one whose header the
-        // TIFF decoder takes is told to open as one.
+        // TIFF decoder takes is told to open as one. One that it finds cut
+        // short is told so, for the caller to weigh.
         try {
             (void)openRowDecoder(bytes);
             return OpenRefusal::KTiffUnderRawName;
+        } catch (const CutShortError&) {
+            return OpenRefusal::KCutShort;
         } catch (const DecodeError&) {
             return OpenRefusal::KUnknown;
         }

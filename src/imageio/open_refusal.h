@@ -55,7 +55,8 @@ OpenRefusal refusalOfContent(std::span<const std::uint8_t> bytes, const std::fil
 /// The refusal of a file under a camera RAW name that the RAW decoder did
 /// not take but whose first bytes make it a picture that opens under its
 /// own kind's name: JPEG, PNG, or a TIFF whose header the TIFF decoder
-/// reads. `KUnknown` for any other bytes.
+/// reads. `KCutShort` for a TIFF that the TIFF decoder finds cut short,
+/// which may still be a camera's cut RAW file. `KUnknown` for any other bytes.
 OpenRefusal refusalOfPictureUnderRawName(std::span<const std::uint8_t> bytes);
 
 /// Why `path` gave no bytes to read: a folder, a file longer than

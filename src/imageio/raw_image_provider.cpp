@@ -249,13 +249,17 @@ void RAWImageProvider::refuse(const RawDecoder& decoder, std::span<const std::ui
     // A picture of another kind under a RAW name is told to take its own
     // name. Camera RAW files are TIFFs too, and the TIFF reader takes the
     // header of many a cut one by its preview's directory: a TIFF is told so
-    // only when the decoder found no camera's make in it. Its reading past
-    // the end tells no camera: a plain TIFF makes it look past the end too.
+    // only when the decoder found nothing of a camera RAW's own in it (a
+    // sensor image, its layout, the maker's data). A make alone tells no
+    // camera RAW: cameras and converters write it into picture TIFFs. Nor
+    // does the decoder's reading past the end: a plain TIFF makes it look
+    // past the end too.
     const RawFacts& facts = decoder.facts();
-    const bool camera = identified || !facts.make.empty();
+    const bool camera = identified || facts.cameraContent;
     const OpenRefusal renamed = imageio::refusalOfPictureUnderRawName(bytes);
     const bool tiff = renamed == OpenRefusal::KTiffUnderRawName;
-    if (renamed != OpenRefusal::KUnknown && !tiff)
+    const bool cutTiff = renamed == OpenRefusal::KCutShort;
+    if (renamed != OpenRefusal::KUnknown && !tiff && !cutTiff)
         m_refusal = renamed;
     else if (facts.jpegCodedData)
         m_refusal = OpenRefusal::KJpegCodedRaw;
@@ -264,7 +268,10 @@ void RAWImageProvider::refuse(const RawDecoder& decoder, std::span<const std::ui
         m_refusal = content;
     else if (tiff && !camera)
         m_refusal = renamed;
-    else if (facts.cutShort)
+    // The TIFF reader's "cut short" is weighed only for a TIFF that names
+    // its maker: bytes after a bare TIFF header tell nothing of what they
+    // were.
+    else if (facts.cutShort || (cutTiff && !camera && !facts.make.empty()))
         m_refusal = OpenRefusal::KCutShort;
     else if (camera)
         m_refusal = OpenRefusal::KDamaged;

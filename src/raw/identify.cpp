@@ -143,6 +143,7 @@ void resetFileFacts(rawdec_context& ctx)
     ctx.tiff_samples = ctx.tiff_compress = ctx.black = ctx.mix_green = ctx.load_flags = 0;
     ctx.zero_after_ff = ctx.zero_is_bad = ctx.dng_version = ctx.is_foveon = ctx.data_error = 0;
     ctx.data_truncated = false;
+    ctx.maker_note = false;
     ctx.color_letters.clear();
     ctx.description.clear();
     ctx.make.clear();

@@ -53,6 +53,7 @@ void rawdec_parse_makernote(rawdec_context& ctx, std::int64_t base, unsigned upp
     RawdecDepthGuard depth(ctx);
     if (depth.tooDeep())
         return;
+    ctx.maker_note = true;
     char buf[11] = {};
     ctx.stream.read(buf, 10);
     if (startsWith(buf, "KDK") || startsWith(buf, "VER") || startsWith(buf, "IIII") || startsWith(buf, "MMMM"))

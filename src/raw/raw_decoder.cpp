@@ -1,8 +1,10 @@
 #include "raw/raw_decoder.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "base/log.h"
 #include "raw/rawdec_loaders.h"
@@ -108,6 +110,21 @@ void applyPixelAspect(rawdec_context& ctx)
     ctx.pixel_aspect = 1;
 }
 
+/// Photometric interpretations of a sensor's own samples: a colour filter
+/// mosaic, and linear samples before any rendering.
+constexpr int kPhotometricColourFilterArray = 32803;
+constexpr int kPhotometricLinearRaw = 34892;
+
+bool holdsCameraContent(const rawdec_context& ctx)
+{
+    if (ctx.dng_version || ctx.maker_note || ctx.exif_cfa || ctx.filters != UINT_MAX)
+        return true;
+    const unsigned directories = std::min<unsigned>(ctx.ifd_count, std::size(ctx.ifds));
+    return std::any_of(ctx.ifds, ctx.ifds + directories, [](const rawdec_tiff& ifd) {
+        return ifd.phint == kPhotometricColourFilterArray || ifd.phint == kPhotometricLinearRaw;
+    });
+}
+
 void fillFacts(const rawdec_context& ctx, RawFacts& facts)
 {
     facts = RawFacts{};
@@ -120,6 +137,7 @@ void fillFacts(const rawdec_context& ctx, RawFacts& facts)
     facts.diagonal = ctx.fuji_width != 0;
     facts.decodable = ctx.is_raw != 0;
     facts.jpegCodedData = ctx.load_raw == rawdec_skip_load_raw;
+    facts.cameraContent = holdsCameraContent(ctx);
     facts.hasJpegThumbnail = ctx.thumb_offset && ctx.thumb_length && ctx.write_thumb == rawdec_jpeg_thumb &&
                              ctx.stream.peek(ctx.thumb_offset, 2).size() == 2 &&
                              ctx.stream.peek(ctx.thumb_offset, 2)[0] == 0xFF && ctx.stream.peek(ctx.thumb_offset, 2)[1] == 0xD8;

@@ -34,6 +34,11 @@ struct RawFacts {
     bool jpegCodedData = false;
     /// The file ends before the structures or the sensor data it describes.
     bool cutShort = false;
+    /// The decoder found what a camera RAW file has and a picture TIFF lacks:
+    /// a sensor image or its colour layout, a DNG version, or the maker's own
+    /// data. A camera's make alone is no such sign: cameras and converters
+    /// write it into ordinary TIFF pictures too.
+    bool cameraContent = false;
     bool hasJpegThumbnail = false;
     bool hasProfile = false;
     float isoSpeed = 0;

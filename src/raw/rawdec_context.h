@@ -155,6 +155,7 @@ struct rawdec_context {
     unsigned is_raw = 0;
     unsigned dng_version = 0, is_foveon = 0, data_error = 0;
     bool data_truncated = false;  // a read went past the end of the file
+    bool maker_note = false;      // a maker's own block of data was found
     unsigned tile_width = INT_MAX, tile_length = INT_MAX;
     unsigned gpsdata[32] = {};
     unsigned load_flags = 0;

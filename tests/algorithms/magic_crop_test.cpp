@@ -176,6 +176,31 @@ TEST(MagicCrop, APanoramasBandsAboveAndBelowAreFilledWithPatchesNotStreaks)
         }
 }
 
+TEST(MagicCrop, ThinLinesInTheSkyAreNotCarriedIntoTheMargin)
+{
+    // Stays of a mast, one pixel wide, some 60 pixels in from the photo's
+    // left and right edges. Reduced to the work copy they hardly change a
+    // patch, so a copy of open sky could carry them into the margin, where
+    // they float.
+    scenes::Scene photo = scenes::makeScene(1200, 800, 500, 3);
+    for (const int x0 : {60, 120, 1040, 1100})
+        for (int y = 80; y < 380; ++y) {
+            std::uint8_t* p = photo.at(x0 + (y - 80) * 40 / 300, y);
+            p[0] = 20;
+            p[1] = 40;
+            p[2] = 60;
+        }
+    Canvas c = canvasAround(photo, 150);
+    ASSERT_TRUE(fill(c, {}));
+    int dark = 0;
+    for (int y = 0; y < c.marginY + photo.horizon - 40; ++y)
+        for (int x = 0; x < c.picture.width; ++x) {
+            const bool margin = x < c.margin || x >= c.margin + photo.width || y < c.marginY;
+            dark += margin && scenes::luma(c.picture.at(x, y)) < 75;
+        }
+    EXPECT_EQ(dark, 0) << "pixels of a stay in the sky of the margin";
+}
+
 struct ScaleCase {
     const char* name;
     int canvasW, canvasH, photoW, photoH;

@@ -431,7 +431,8 @@ void extendWithEverySeed(const std::filesystem::path& path,
 }
 
 // Off until the fill stops copying the same strip at the photo's edge over
-// and over. Seeds 1 to 8 show the cactus 8, 6, 4, 5, 7, 4, 6 and 7 times.
+// and over. Seeds 1 and 2 pass; seeds 3 to 8 show the cactus 5, 7, 5, 6, 5
+// and 5 times.
 TEST(SampleFillCopies, DISABLED_TheDesertsLoneCactusComesBackAFewTimesNotAsALattice)
 {
     BRELVO_REQUIRE_SAMPLES(samples);
@@ -444,9 +445,9 @@ TEST(SampleFillCopies, DISABLED_TheDesertsLoneCactusComesBackAFewTimesNotAsALatt
     });
 }
 
-// Off for the same reason. Seeds 1 to 8 spread the water by 6.32, 5.46,
-// 6.06, 4.99, 5.96, 5.02, 5.01 and 5.75, and seeds 3 and 4 copy river
-// into 14 and 3 patches of the sky and the houses.
+// Off for the same reason. Seed 1 passes; seeds 2 to 8 spread the water by
+// 5.71, 5.63, 5.63, 5.89, 5.95, 5.98 and 5.79. No seed copies river into
+// the sky or the houses.
 TEST(SampleFillCopies, DISABLED_TheRiverGoesOnInOneToneAndStaysOutOfTheSky)
 {
     BRELVO_REQUIRE_SAMPLES(samples);
@@ -487,9 +488,7 @@ TEST(SampleFillCopies, DISABLED_TheRiverGoesOnInOneToneAndStaysOutOfTheSky)
     });
 }
 
-// Off for the same reason. Seeds 1 to 8 show the row of fittings 3, 3, 3,
-// 3, 3, 2, 4 and 3 times.
-TEST(SampleFillCopies, DISABLED_TheBargesRowOfFittingsComesBackAtMostOnce)
+TEST(SampleFillCopies, TheBargesRowOfFittingsComesBackAtMostOnce)
 {
     BRELVO_REQUIRE_SAMPLES(samples);
     extendWithEverySeed(samples / "photos" / "river_boats.jpg", [](const Extended& e, std::uint32_t seed) {

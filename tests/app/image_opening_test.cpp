@@ -25,11 +25,13 @@
 #include "support/run_until.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -316,6 +318,26 @@ TEST(Opening, ARefusedFileSaysWhy)
     // Whole pictures of the kinds the opener knows, renamed as a camera's.
     const std::filesystem::path pngAsCr2 = copied(samples / "png" / "basn2c08.png", "basn2c08.cr2", SIZE_MAX);
     const std::filesystem::path tiffAsNef = copied(samples / "tiff" / "coffee.tif", "coffee.nef", SIZE_MAX);
+    // Cameras and converters keep the camera's make and model in the TIFFs
+    // they write: a picture all the same, with no sensor image in it.
+    const auto namingACamera = [&](const char* sample, const std::string& name, const char* make, const char* model) {
+        const std::filesystem::path to = copied(samples / "tiff" / sample, name, SIZE_MAX);
+        const std::unique_ptr<TIFF, decltype(&TIFFClose)> tiff(TIFFOpen(to.c_str(), "r+"), &TIFFClose);
+        EXPECT_NE(tiff, nullptr) << name;
+        if (tiff) {
+            TIFFSetField(tiff.get(), TIFFTAG_MAKE, make);
+            if (model)
+                TIFFSetField(tiff.get(), TIFFTAG_MODEL, model);
+            TIFFRewriteDirectory(tiff.get());
+        }
+        return to;
+    };
+    const std::filesystem::path makerNamedTiff = namingACamera("shapes_uncompressed.tif", "plain.nef", "Nikon", nullptr);
+    // Written by an editor, its own name kept beside the camera's.
+    const std::filesystem::path convertedTiff =
+        namingACamera("shapes_lzw.tif", "converted.cr2", "Canon", "Canon EOS 5D Mark II");
+    const char* tiffWords =
+        "This file is a TIFF picture under the name of a camera RAW file. Rename it to end in .tif to open it.";
     const std::filesystem::path folder = dir / "photo.jpg";
     std::filesystem::create_directories(folder);
     const char* folderWords = "This is a folder, not a picture: open one of the pictures inside it.";
@@ -373,8 +395,10 @@ TEST(Opening, ARefusedFileSaysWhy)
         {overwrittenRaw, true, notARaw},
         {pngAsCr2, true,
          "This file is a PNG picture under the name of a camera RAW file. Rename it to end in .png to open it."},
-        {tiffAsNef, false,
-         "This file is a TIFF picture under the name of a camera RAW file. Rename it to end in .tif to open it."},
+        {tiffAsNef, false, tiffWords},
+        {makerNamedTiff, false, tiffWords},
+        {makerNamedTiff, true, tiffWords},
+        {convertedTiff, false, tiffWords},
         {folder, false, folderWords},
         {folder, true, folderWords},
     };

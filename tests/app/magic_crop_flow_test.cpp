@@ -41,6 +41,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -524,6 +525,50 @@ TEST_F(MagicCropFlow, TheToolAfterItDrawsThePhotoAtItsOwnFit)
             m_controller->toolSwitching().onDesktopPressed();
             m_harness.advance(1.0);
         }
+    }
+    delegate().applicationWillTerminate();
+}
+
+// A resize is a rotation: the canvas, the photo with its margin, is fitted
+// into the new window with its frames, also below the window's smallest
+// size, which a window manager need not hold, and back up from there.
+TEST_F(MagicCropFlow, TheCanvasFitsTheWindowAfterEachResize)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    open(samples / "photos" / "river_boats.jpg");
+    enterMagicCrop();
+    waitForFill();
+    ui::Window& window = m_harness.window();
+    const auto expectCanvasFits = [&](const std::string& when) {
+        std::array<int, 4> area{};
+        {
+            const GLLock::Scope gl;
+            area = cropTool()->canvasArea();
+        }
+        const TCropState f = frame();
+        const ui::Size size = window.size();
+        const auto inside = [&](ui::Point p) {
+            return p.x >= -1 && p.y >= -1 && p.x <= size.width + 1 && p.y <= size.height + 1;
+        };
+        const ui::Point a = imagePoint(static_cast<float>(area[0]), static_cast<float>(area[1]));
+        const ui::Point b = imagePoint(static_cast<float>(area[2] + 1), static_cast<float>(area[3] + 1));
+        EXPECT_TRUE(inside(a) && inside(b)) << when << ": the canvas lies from (" << a.x << ", " << a.y << ") to ("
+                                            << b.x << ", " << b.y << ")";
+        EXPECT_TRUE(inside(imagePoint(f.crop_minx, f.crop_miny)) && inside(imagePoint(f.crop_maxx, f.crop_maxy)))
+            << when << ": the frame is in the window";
+        // Fitted, not merely small: it spans most of the window one way.
+        EXPECT_GT(std::max((b.x - a.x) / size.width, (b.y - a.y) / size.height), 0.8) << when;
+    };
+    expectCanvasFits("at the start");
+    for (const ui::Size size : {ui::Size{640, 400}, ui::Size{800, 500}, ui::Size{1024, 720}, ui::Size{640, 400},
+                                ui::Size{1280, 800}}) {
+        const std::string when = std::to_string(int(size.width)) + " x " + std::to_string(int(size.height));
+        window.resize(size);
+        m_harness.settle();
+        m_harness.advance(0.5);
+        expectCanvasFits("after the resize to " + when);
+        shot("magic-crop-resized-" + std::to_string(int(size.width)) + ".png");
     }
     delegate().applicationWillTerminate();
 }

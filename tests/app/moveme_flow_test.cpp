@@ -385,7 +385,11 @@ protected:
     /// The window's colour at the object's middle, as a mean over a small square.
     std::array<int, 3> colourAtObject() const
     {
-        const ui::Point p = objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f);
+        return colourAt(objectPoint(tool()->object()->getWidth() / 2.0f, tool()->object()->getHeight() / 2.0f));
+    }
+    /// The window's colour about `p`, as a mean over a small square.
+    std::array<int, 3> colourAt(ui::Point p) const
+    {
         const ui::Image screen = m_harness.screenshot();
         const std::vector<std::uint8_t> rgba = screen.toRGBA();
         const int w = screen.pixelSize().width;
@@ -1234,6 +1238,85 @@ TEST_F(MoveMeFlow, TheFloatScaledAndTurnedIsMergedWhereItLiesAndNowhereElse)
     saveCrop2x(filled, 150, 850, 800, 1100, "moveme-float-2-filled-2x.png");
     saveCrop2x(result, 150, 850, 800, 1100, "moveme-float-3-old-place-2x.png");
     saveCrop2x(result, 560, 780, 1060, 1060, "moveme-float-4-placed-2x.png");
+    delegate.applicationWillTerminate();
+}
+
+// A save with a lifted object merges it on the way: the canvas behind the
+// save panel and behind the message that the photo was saved shows the
+// object, as it is being written, and never the photo without it.
+class MoveMeSaveDialogs : public MoveMeFlow {
+protected:
+    /// Ctrl+S and Save with the object lying on the photo, looking at the
+    /// object's place behind each dialog; `name` begins the pictures' names.
+    void saveLookingAtTheObject(const std::string& name)
+    {
+        ASSERT_NE(tool()->object(), nullptr);
+        const float w = static_cast<float>(tool()->object()->getWidth());
+        const float h = static_cast<float>(tool()->object()->getHeight());
+        // Dragged to the left, clear of the dialogs in the window's middle.
+        const ui::Point centre = objectPoint(w / 2, h / 2);
+        m_harness.drag(centre, {330, centre.y + 120}, 0.4);
+        m_harness.advance(0.5);
+        // The object, and the ground just below it, where it does not reach.
+        const ui::Point onTheObject = objectPoint(w / 2, h / 2);
+        const ui::Point below = objectPoint(w / 2, h * 1.8f);
+        const auto contrast = [&] {
+            const std::array<int, 3> a = colourAt(onTheObject);
+            const std::array<int, 3> b = colourAt(below);
+            return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+        };
+        const int lifted = contrast();
+        shot(name + "-0-lifted.png");
+        ASSERT_GT(lifted, 60) << "the object stands out from the ground";
+
+        m_harness.key(ui::Key::KLetter, ui::KControlModifier, "s");
+        m_harness.advance(0.6);
+        ASSERT_NE(m_harness.findText("Save Photo"), nullptr);
+        shot(name + "-1-panel.png");
+        // The panel dims the canvas; the object still stands out of it.
+        EXPECT_GT(contrast(), lifted / 3) << "behind the save panel";
+
+        ASSERT_TRUE(m_harness.tapText("Save"));
+        support::runUntil(m_harness, [&] {
+            return !m_controller->saving().isSaving() && !m_controller->saving().lastSavedPath().empty();
+        });
+        support::runUntil(m_harness, [&] { return ui::AlertView::topmost() != nullptr; });
+        m_harness.advance(0.5);
+        ASSERT_NE(m_harness.findText("Photo saved"), nullptr);
+        shot(name + "-2-saved.png");
+        EXPECT_GT(contrast(), lifted / 3) << "behind the message that the photo was saved";
+        ui::AlertView::topmost()->dismissWithButton(0);
+        m_harness.advance(0.5);
+        EXPECT_GT(contrast(), lifted * 2 / 3) << "after the message";
+        shot(name + "-3-after.png");
+    }
+};
+
+TEST_F(MoveMeSaveDialogs, ALiftedObjectStaysInSightBehindThem)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    saveLookingAtTheObject("moveme-save-lifted");
+    delegate.applicationWillTerminate();
+}
+
+TEST_F(MoveMeSaveDialogs, AnObjectCarriedToAnotherPhotoStaysInSightBehindThem)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    app::RetouchAppDelegate delegate;
+    ASSERT_NO_FATAL_FAILURE(openPhoto(delegate, samples / "photos" / "river_boats.jpg"));
+    ASSERT_NO_FATAL_FAILURE(liftTheFloat());
+    ASSERT_NO_FATAL_FAILURE(moveObjectTo(samples / "photos" / "landscape_desert.jpg"));
+    // Its edge softened there, as a user fits it in.
+    auto* edge = dynamic_cast<GLSliderButton*>(menu()->getMoveRing()->findElement("Edge Smoothness"));
+    support::AppDriver driver(m_harness, *m_controller);
+    ASSERT_NO_FATAL_FAILURE(driver.raiseSlider(edge, 0.5f));
+    waitIdle();
+    saveLookingAtTheObject("moveme-save-carried");
     delegate.applicationWillTerminate();
 }
 
@@ -2590,9 +2673,17 @@ INSTANTIATE_TEST_SUITE_P(
 // Still wrong: the wobbly lasso, refined, cuts the crane off, and the
 // pale water it keeps between the funnel and the cabin comes along as a
 // pale patch beside the cabin (a step of 28 levels at the worst sector).
+// The tug lassoed tight round its hull and superstructure, refined and
+// moved left onto the open water, loses its white funnel (93.7 and
+// 95.5 % of its superstructure kept in two runs, the refined selection
+// differing between them): its shaded white is a little darker than the
+// pale water and of its tint, so the colours give the whole superstructure
+// up, and the refinement of the object's own picture, which holds the
+// wheelhouse, gives the funnel up to the water beyond the marks it touches.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Open, MoveMeHandLasso,
-    ::testing::Values(HandLasso{"BoatWobblyOverTheBowOptimized", &kRiverBoat, kBoatWobblyOverTheBow, true}),
+    ::testing::Values(HandLasso{"BoatWobblyOverTheBowOptimized", &kRiverBoat, kBoatWobblyOverTheBow, true},
+                      HandLasso{"TugTightMovedOptimized", &kRiverTug, kTug, true, {{{-300, 0}}, 0, 0}, 0.97, 16.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 using enum PhotoEditorActionId;
@@ -835,7 +836,7 @@ void MagicCropPhotoEditorTool::applyQuarterTurn(float angle)
 
 // View fits.
 
-void MagicCropPhotoEditorTool::fitCanvasInView()
+MagicCropPhotoEditorTool::CanvasView MagicCropPhotoEditorTool::canvasFit() const
 {
     const std::array<ViewPoint, 4> q = areaQuad(m_imageMinX, m_imageMinY, m_imageMaxX, m_imageMaxY);
     float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
@@ -858,12 +859,29 @@ void MagicCropPhotoEditorTool::fitCanvasInView()
     const int dh = m_editor->getViewportHeight();
     const long long sw = static_cast<long long>(dw) * 65536 / std::max(static_cast<int>(bw * 11 / 10), 1);
     const long long sh = static_cast<long long>(dh) * 65536 / std::max(static_cast<int>(bh * 11 / 10), 1);
-    const int scale = static_cast<int>(std::min({sw, sh, static_cast<long long>(kMaximumScale)}));
-    m_editor->setImageScale(scale);
-    const float f = scale / 65536.0f;
-    m_editor->setImageShiftX(m_editor->getViewportLeft() + static_cast<int>(dw / 2.0f - (x0 + bw / 2) * f));
-    m_editor->setImageShiftY(m_editor->getViewportTop() + static_cast<int>(dh / 2.0f - (y0 + bh / 2) * f));
+    CanvasView view;
+    view.scale = static_cast<int>(std::min({sw, sh, static_cast<long long>(kMaximumScale)}));
+    const float f = view.scale / 65536.0f;
+    view.shiftX = m_editor->getViewportLeft() + static_cast<int>(dw / 2.0f - (x0 + bw / 2) * f);
+    view.shiftY = m_editor->getViewportTop() + static_cast<int>(dh / 2.0f - (y0 + bh / 2) * f);
+    return view;
+}
+
+void MagicCropPhotoEditorTool::fitCanvasInView()
+{
+    const CanvasView view = canvasFit();
+    m_editor->setImageScale(view.scale);
+    m_editor->setImageShiftX(view.shiftX);
+    m_editor->setImageShiftY(view.shiftY);
     rememberViewCentre();
+}
+
+bool MagicCropPhotoEditorTool::isCanvasFittedInView() const
+{
+    // A shift a pixel off is the rounding of a centre between two pixels.
+    const CanvasView view = canvasFit();
+    return view.scale == m_editor->getImageScale() && std::abs(view.shiftX - m_editor->getImageShiftX()) <= 1 &&
+           std::abs(view.shiftY - m_editor->getImageShiftY()) <= 1;
 }
 
 void MagicCropPhotoEditorTool::toggleZoomFit()

@@ -572,6 +572,17 @@ double MagicCropPhotoEditorTool::onAction(PhotoEditorActionId id, double a, doub
     case KFitCanvasInView:
         fitCanvasInView();
         return kActionNotTaken;
+    case KSetRotationInProgress:
+        // The common part keeps the view's centre, or fits the photo; the
+        // canvas shown whole here is the photo with its margin and frames,
+        // and a new window size shows it whole again.
+        if (a != 0) {
+            m_canvasFittedBeforeRotation = m_ext && isCanvasFittedInView();
+        } else if (std::exchange(m_canvasFittedBeforeRotation, false)) {
+            fitCanvasInView();
+            setNeedsRedraw();
+        }
+        return kActionNotTaken;
     case KGetPackedCropFrame: {
         const auto bits = [](int v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
         const std::uint64_t packed = (bits(m_state.crop_minx) << 48) | (bits(m_state.crop_miny) << 32) |

@@ -116,6 +116,9 @@ public:
     void fitFreeCropToArea();
     void applyQuarterTurn(float angle);
     void fitCanvasInView();
+    /// Whether the view shows the canvas as `fitCanvasInView` fits it into
+    /// the view's present size.
+    bool isCanvasFittedInView() const;
     bool isCropInsideImage() const;
 
     // Fill and apply.
@@ -172,6 +175,14 @@ protected:
 
 private:
     enum GestureMode { KNoGesture = 0, KResize = 1, KMove = 2, KTurn = 3, KPan = 4 };
+    struct CanvasView {
+        int scale = 0;
+        int shiftX = 0;
+        int shiftY = 0;
+    };
+    /// The scale and shift that show the whole canvas in the view, with room
+    /// round it.
+    CanvasView canvasFit() const;
 
     void commitLiveChanges();
     void markCropArea(bool commit);
@@ -263,6 +274,9 @@ private:
     float m_startDistance = 0;
     float m_startAngle = 0;
     int m_minimumScale = 0;
+    /// The canvas was shown whole when the window began to turn or resize:
+    /// it is fitted again to the new size.
+    bool m_canvasFittedBeforeRotation = false;
     bool m_isTransformStarted = false;
     Matrix4 m_freeTransform{};
     Matrix4 m_startTransform{};
