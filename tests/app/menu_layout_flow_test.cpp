@@ -248,6 +248,19 @@ protected:
         EXPECT_EQ(testing_support::presentedFrames(*m_controller) - drawn, 0u) << when << " keeps drawing";
     }
 
+    /// The application on the river boats in the parameter's window, the
+    /// photo open; false when the test cannot go on (no samples: skipped).
+    [[nodiscard]] bool launchOnTheBoats()
+    {
+        [&] {
+            BRELVO_REQUIRE_SAMPLES(samples);
+            const WindowCase& param = GetParam();
+            ASSERT_NO_FATAL_FAILURE(
+                launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
+        }();
+        return !HasFatalFailure() && !IsSkipped();
+    }
+
     /// Opens the tool from the main ring, turned until the tool's item shows:
     /// its centre in the window, or all of it when `wholly`.
     void openTool(const std::string& name, bool wholly = false)
@@ -468,10 +481,9 @@ protected:
 TEST_P(MenuLayout, EveryMenuOfEveryToolFitsTheWindowWithoutOverlaps)
 {
     BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
+    if (!launchOnTheBoats())
+        return;
     const WindowCase& param = GetParam();
-    ASSERT_NO_FATAL_FAILURE(
-        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
 
     for (const char* tool : kTools) {
         openTool(tool);
@@ -495,10 +507,9 @@ TEST_P(MenuLayout, EveryMenuOfEveryToolFitsTheWindowWithoutOverlaps)
 TEST_P(MenuLayout, ThePreferencesRingsTabIconsLieClearOfItsItemsAndATapOnOneChoosesItsTab)
 {
     BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
+    if (!launchOnTheBoats())
+        return;
     const WindowCase& param = GetParam();
-    ASSERT_NO_FATAL_FAILURE(
-        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
 
     for (const char* tool : {"Filters", "Textures"}) {
         ASSERT_NO_FATAL_FAILURE(openTool(tool));
@@ -594,10 +605,9 @@ class MainRingLayout : public MenuLayout {};
 TEST_P(MainRingLayout, EveryToolTurnsWhollyIntoTheWindow)
 {
     BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
+    if (!launchOnTheBoats())
+        return;
     const WindowCase& param = GetParam();
-    ASSERT_NO_FATAL_FAILURE(
-        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
     m_harness.tap(centreOf(mainMenu()->getMainButton()));
     m_harness.advance(1.0);
     ASSERT_TRUE(ring()->isOpened());
@@ -623,10 +633,9 @@ class BrushesAndTexturesLayout : public MenuLayout {};
 TEST_P(BrushesAndTexturesLayout, EveryRingAndPanelFitsTheWindowWithoutOverlaps)
 {
     BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
+    if (!launchOnTheBoats())
+        return;
     const WindowCase& param = GetParam();
-    ASSERT_NO_FATAL_FAILURE(
-        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
     m_shootPanels = true;
     for (const char* tool : {"Brushes", "Textures"}) {
         if (std::string(tool) == "Brushes") {
@@ -668,13 +677,10 @@ protected:
     /// menus at every size, lassoed; null when the run cannot go on.
     MoveMePhotoEditorGLMenu* lassoInMoveMe()
     {
-        [&] {
-            BRELVO_REQUIRE_SAMPLES(samples);
-            ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg",
-                                           {GetParam().device, GetParam().scale, GetParam().window}));
-            ASSERT_NO_FATAL_FAILURE(openTool("MoveMe"));
-        }();
-        if (HasFatalFailure() || IsSkipped())
+        if (!launchOnTheBoats())
+            return nullptr;
+        openTool("MoveMe");
+        if (HasFatalFailure())
             return nullptr;
         auto* menu =
             dynamic_cast<MoveMePhotoEditorGLMenu*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());
