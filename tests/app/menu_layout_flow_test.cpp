@@ -600,7 +600,43 @@ TEST_P(MenuLayout, ThePreferencesRingsTabIconsLieClearOfItsItemsAndATapOnOneChoo
 /// The main ring in the small windows of a desktop at 2x: it turns, so its
 /// ends may show part of an item, but every tool on it can be turned wholly
 /// into the window, and what does not turn lies inside it.
-class MainRingLayout : public MenuLayout {};
+class MainRingLayout : public MenuLayout {
+protected:
+    /// Each tool that the ring shows whole has its name beside it drawn
+    /// whole, not faded: the caption nearest the tool's button.
+    void expectWholeToolsNamedWhole(const std::string& when) const
+    {
+        const ui::Size window = m_window->size();
+        std::vector<const GLCaption*> captions;
+        std::vector<const GLSimpleElement*> tools;
+        for (int i = 0; i < ring()->getElementCount(); ++i) {
+            const GLSimpleElement* e = ring()->getElement(i);
+            if (const auto* caption = dynamic_cast<const GLCaption*>(e))
+                captions.push_back(caption);
+            else if (e->isVisible())
+                tools.push_back(e);
+        }
+        ASSERT_FALSE(captions.empty()) << when;
+        for (const GLSimpleElement* tool : tools) {
+            const GLVec2 p = tool->getScreenPosition();
+            const GLVec2 s = tool->getScaledSize();
+            const ui::Point a = toWindow(p.x, p.y);
+            const ui::Point b = toWindow(p.x + s.x, p.y + s.y);
+            if (a.x < 0 || a.y < 0 || b.x > window.width || b.y > window.height)
+                continue;
+            const ui::Point c = centreOf(tool);
+            const auto away = [&](const GLCaption* caption) {
+                const ui::Point n = centreOf(caption);
+                return std::hypot(n.x - c.x, n.y - c.y);
+            };
+            const GLCaption* name = *std::min_element(
+                captions.begin(), captions.end(), [&](const GLCaption* x, const GLCaption* y) { return away(x) < away(y); });
+            EXPECT_GE(name->shownShare(), 0.99f)
+                << when << ": \"" << tool->getName() << "\" shows whole, its name \"" << name->getName()
+                << "\" at a share of " << name->shownShare();
+        }
+    }
+};
 
 TEST_P(MainRingLayout, EveryToolTurnsWhollyIntoTheWindow)
 {
@@ -612,6 +648,7 @@ TEST_P(MainRingLayout, EveryToolTurnsWhollyIntoTheWindow)
     m_harness.advance(1.0);
     ASSERT_TRUE(ring()->isOpened());
     expectLaidOut(std::string(param.name) + " the main ring as it opens");
+    expectWholeToolsNamedWhole(std::string(param.name) + " the main ring as it opens");
     shot(std::string("menu-layout-") + param.name + "-main-ring.png");
     m_harness.tap(centreOf(mainMenu()->getMainButton()));
     m_harness.advance(1.0);
