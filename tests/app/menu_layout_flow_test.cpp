@@ -35,6 +35,7 @@
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "platform/harness.h"
 #include "platform/ui/image.h"
+#include "platform/ui/label.h"
 #include "platform/ui/window.h"
 #include "support/environment.h"
 #include "support/menu_flow.h"
@@ -454,6 +455,7 @@ protected:
             ASSERT_NE(panel->getMenu(), nullptr) << opened;
             ++m_panelsOpenedByAClick;
             expectOpenedLaidOut(opened);
+            expectShownTextsFit(opened);
             m_harness.tap(centreOf(opener));
             m_harness.advance(1.0);
             if (openPanel() && panel->getMenu()->getElementCount() > 0) {
@@ -462,6 +464,30 @@ protected:
             }
             ASSERT_EQ(openPanel(), nullptr) << opened << ": no tap closes it";
         }
+    }
+
+    /// Every text that the window's views show now fits its label: the
+    /// lines it takes at the label's width within its height, and the text as
+    /// drawn within its bounds. Labels under a hidden or clear view are not
+    /// seen.
+    void expectShownTextsFit(const std::string& when) const
+    {
+        const auto walk = [&](const auto& self, const ui::View& view) -> void {
+            if (view.isHidden() || view.alpha() < 0.05)
+                return;
+            if (const auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty()) {
+                const ui::Rect b = label->bounds();
+                const ui::Size lines = label->sizeThatFits({b.width, 0});
+                const ui::Rect drawn = label->textRect();
+                const ui::Rect at = label->convert(b, &m_controller->view());
+                EXPECT_TRUE(lines.height <= b.height + 0.5 && drawn.x >= b.x - 0.5 && drawn.right() <= b.right() + 0.5)
+                    << when << ": \"" << label->text() << "\" takes " << lines.width << "x" << lines.height
+                    << " in its " << b.width << "x" << b.height << " label at " << at.x << "," << at.y;
+            }
+            for (const auto& child : view.subviews())
+                self(self, *child);
+        };
+        walk(walk, m_controller->view());
     }
 
     void shot(const std::string& name) const
@@ -699,7 +725,8 @@ TEST_P(BrushesAndTexturesLayout, EveryRingAndPanelFitsTheWindowWithoutOverlaps)
 
 INSTANTIATE_TEST_SUITE_P(
     DesktopWindows, BrushesAndTexturesLayout,
-    ::testing::Values(WindowCase{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}},
+    ::testing::Values(WindowCase{"desktop", platform::DeviceProfile::KTablet, 1.0, {1280, 800}},
+                      WindowCase{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}},
                       WindowCase{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
