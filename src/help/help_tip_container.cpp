@@ -318,6 +318,8 @@ constexpr double kLongestArrow = 3;
 constexpr double kArrowGrowth = 0.1;
 /// An arrow shortened to make room loses at most half its length.
 constexpr double kLargestShortening = 0.5;
+/// A bubble this close to its control stands beside it.
+constexpr double kBesideReach = 2 * kClearMargin;
 
 bool covers(const ui::Rect& a, const ui::Rect& b)
 {
@@ -401,9 +403,24 @@ void HelpTipContainer::keepClearOf(std::span<const ui::Rect> controls)
     for (const Step& step : steps)
         if (place(step))
             return;
+    // A short window can leave the arrow no clear way (a ring beside the
+    // control, the history strip above it): the bubble then stands right
+    // beside its control, where it needs no arrow, if a place there is clear.
+    const ui::Rect& control = m_sourceObjectRect;
+    const auto beside = [&](const ui::Rect& b) {
+        const double dx = std::max({control.x - (b.x + b.width), b.x - control.right(), 0.0});
+        const double dy = std::max({control.y - (b.y + b.height), b.y - control.bottom(), 0.0});
+        return dx <= kBesideReach && dy <= kBesideReach && clear(b);
+    };
+    std::vector<ui::Rect> edges(controls.begin(), controls.end());
+    edges.push_back(control);
+    if (moveToNearestClearPlace(edges, beside)) {
+        m_tipArrowView->removeFromSuperview();
+        m_tipArrowView.reset();
+    }
 }
 
-void HelpTipContainer::moveToNearestClearPlace(std::span<const ui::Rect> controls,
+bool HelpTipContainer::moveToNearestClearPlace(std::span<const ui::Rect> controls,
                                                const std::function<bool(const ui::Rect&)>& clear)
 {
     // A bubble without an arrow (one with its gesture's icon) points at no
@@ -432,6 +449,7 @@ void HelpTipContainer::moveToNearestClearPlace(std::span<const ui::Rect> control
         }
     if (best)
         moveBubbleBy(best->x - bubble.x, best->y - bubble.y);
+    return best.has_value();
 }
 
 void HelpTipContainer::buildWithArrow(HelpTipPlacement placement, const ui::Image& bubble, const std::string& text)

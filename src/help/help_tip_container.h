@@ -130,9 +130,11 @@ public:
     /// Moves the bubble off `controls` along its arrow, which grows so that
     /// it still runs from the control to the bubble. Where that cannot clear
     /// it inside the container, the nearest clear place with the arrow
-    /// stretched one way only, or shortened by up to half, is taken. A
-    /// bubble that no such place clears stays where it was built. A tip
-    /// without an arrow moves, with its icon, to the nearest clear place.
+    /// stretched one way only, or shortened by up to half, is taken; failing
+    /// that, the nearest clear place right beside the control, where the
+    /// arrow is dropped. A bubble that no such place clears stays where it
+    /// was built. A tip without an arrow moves, with its icon, to the nearest
+    /// clear place.
     void keepClearOf(std::span<const ui::Rect> controls);
     /// Mode `kTipModeIcon` fades in the bubble and its icon, any other mode
     /// the bubble and its arrow. The tool number is not used.
@@ -176,8 +178,8 @@ private:
     /// Moves the bubble and its icon together; the arrow stays.
     void moveBubbleBy(double dx, double dy);
     /// Moves the bubble and its icon to the nearest place that `clear`
-    /// accepts; leaves them where nothing near is.
-    void moveToNearestClearPlace(std::span<const ui::Rect> controls,
+    /// accepts; leaves them where nothing near is, and says whether they moved.
+    bool moveToNearestClearPlace(std::span<const ui::Rect> controls,
                                  const std::function<bool(const ui::Rect&)>& clear);
 
     std::shared_ptr<HelpTip> m_helpTipView;

@@ -1,6 +1,7 @@
 #include "help/help_tips_view_simple.h"
 
 #include "platform/localization.h"
+#include "platform/run_loop.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/button.h"
 #include "platform/ui/font.h"
@@ -43,6 +44,11 @@ constexpr double kButtonFadeSeconds = 0.4;
 constexpr double kButtonFadeDelay = 0.2;
 constexpr double kButtonCornerRadius = 5;
 
+// After a resize the bubbles are laid out again once the controls shown
+// have kept their places for one look, or once this long has passed.
+constexpr double kRestLook = 0.1;
+constexpr double kLongestRestWait = 1.5;
+
 constexpr int kPortrait = 1;
 constexpr int kLandscape = 3;
 
@@ -64,7 +70,11 @@ HelpTipsViewSimple::HelpTipsViewSimple(const ui::Rect& frame) : ui::View(frame)
     Open::add(this);
 }
 
-HelpTipsViewSimple::~HelpTipsViewSimple() { Open::remove(this); }
+HelpTipsViewSimple::~HelpTipsViewSimple()
+{
+    m_relayTimer.cancel();
+    Open::remove(this);
+}
 
 HelpTipsViewSimple* HelpTipsViewSimple::topmost() { return Open::topmost(); }
 
@@ -120,9 +130,9 @@ void HelpTipsViewSimple::initHelpTipForGlobalHelpWithType(std::uint16_t type, st
                                                           const std::vector<int>& tips)
 {
     m_helpTip = type;
+    m_built = Built{static_cast<PanelElement>(element), tips};
     const HintDevice device = currentDevice();
-    for (const HintBubble& b :
-         buildHint(static_cast<GlobalHelpType>(type), static_cast<PanelElement>(element), tips, device, m_locate))
+    for (const HintBubble& b : buildHint(static_cast<GlobalHelpType>(type), m_built->element, tips, device, m_locate))
         addBubble(b, device);
 }
 
@@ -261,6 +271,11 @@ void HelpTipsViewSimple::hideHelpTipByType()
 void HelpTipsViewSimple::showHelpTipsForGlobalHelp()
 {
     ui::animate(kDimSeconds, [this] { setBackgroundColor(ui::Color::white(0, kDimAlpha)); });
+    showGlobalBubbles();
+}
+
+void HelpTipsViewSimple::showGlobalBubbles()
+{
     const std::span<const ShownTag> shown = shownTags(static_cast<GlobalHelpType>(m_helpTip));
     for (const auto& view : subviews()) {
         auto* tip = dynamic_cast<HelpTipContainer*>(view.get());
@@ -296,10 +311,7 @@ void HelpTipsViewSimple::showHideHintButton()
 
     const settings::CustomLabel measure(title, kButtonFont, kButtonFontSize, button->frame(), button->frame().width);
     const double width = std::ceil(measure.getMinimumWidth()) + kButtonTextPadding + iconWidth;
-    button->setFrame(hideHintsButtonPlace({width, kButtonHeight}));
-    // Placed below the top row, it keeps its distance from the top.
-    if (button->frame().y < H - kButtonFootRise)
-        button->setAutoresizingMask(ui::KFlexibleLeftMargin | ui::KFlexibleBottomMargin);
+    placeHideHintsButton(*button, {width, kButtonHeight});
     button->setCornerRadius(kButtonCornerRadius);
     button->setClipsToBounds(true);
     button->onTap([this] { onHideHintsBtnPressed(); });
@@ -310,12 +322,24 @@ void HelpTipsViewSimple::showHideHintButton()
                 {.delay = kButtonFadeDelay, .curve = ui::AnimationCurve::KEaseOut});
 }
 
+void HelpTipsViewSimple::placeHideHintsButton(ui::Button& button, ui::Size size) const
+{
+    button.setFrame(hideHintsButtonPlace(size));
+    // Placed below the top row, it keeps its distance from the top.
+    const bool onTheFoot = button.frame().y >= bounds().height - kButtonFootRise;
+    button.setAutoresizingMask(ui::KFlexibleLeftMargin |
+                               (onTheFoot ? ui::KFlexibleTopMargin : ui::KFlexibleBottomMargin));
+}
+
 namespace {
 
-/// The buttons and texts that the views under the overlay show (the
-/// history strip, the tool's caption), in `overlay`'s points. Views as large
-/// as the window (the canvas, a screen's background) are no control.
-void collectViewsUnder(const ui::View& view, const ui::View& overlay, std::vector<ui::Rect>& out)
+/// What of the views under the overlay counts.
+enum class Under { KButtons, KButtonsAndTexts };
+
+/// The buttons, and the texts when asked, that the views under the overlay
+/// show (the history strip, the tool's caption), in `overlay`'s points. Views
+/// as large as the window (the canvas, a screen's background) are no control.
+void collectViewsUnder(const ui::View& view, const ui::View& overlay, Under what, std::vector<ui::Rect>& out)
 {
     for (const std::shared_ptr<ui::View>& child : view.subviews()) {
         if (child.get() == &overlay || child->isHidden() || child->alpha() < 0.05)
@@ -323,15 +347,16 @@ void collectViewsUnder(const ui::View& view, const ui::View& overlay, std::vecto
         const ui::Rect r = child->convert(child->bounds(), &overlay);
         const ui::Size window = overlay.bounds().size();
         if (r.width >= 0.9 * window.width && r.height >= 0.9 * window.height) {
-            collectViewsUnder(*child, overlay, out);
+            collectViewsUnder(*child, overlay, what, out);
             continue;
         }
         const auto* label = dynamic_cast<const ui::Label*>(child.get());
-        if ((label && !label->text().empty()) || dynamic_cast<const ui::Button*>(child.get())) {
+        const bool text = what == Under::KButtonsAndTexts && label && !label->text().empty();
+        if (text || dynamic_cast<const ui::Button*>(child.get())) {
             out.push_back(r);
             continue;
         }
-        collectViewsUnder(*child, overlay, out);
+        collectViewsUnder(*child, overlay, what, out);
     }
 }
 
@@ -349,7 +374,7 @@ ui::Rect HelpTipsViewSimple::hideHintsButtonPlace(ui::Size size) const
     // highest free place right below the top row, as far right as it goes.
     std::vector<ui::Rect> keepOff = currentDevice().controls;
     if (superview())
-        collectViewsUnder(*superview(), *this, keepOff);
+        collectViewsUnder(*superview(), *this, Under::KButtonsAndTexts, keepOff);
     if (m_locate)
         if (const std::optional<ui::Rect> mainButton = m_locate(HintControl::KMainMenuButton))
             keepOff.push_back(*mainButton);
@@ -383,6 +408,10 @@ ui::Rect HelpTipsViewSimple::hideHintsButtonPlace(ui::Size size) const
 std::vector<ui::Rect> HelpTipsViewSimple::placesToKeepOff(const HintDevice& device) const
 {
     std::vector<ui::Rect> keepOff = device.controls;
+    // The buttons beside the canvas (the history strip's: history, undo and
+    // the others) are controls as much as those on it.
+    if (superview())
+        collectViewsUnder(*superview(), *this, Under::KButtons, keepOff);
     constexpr double kBubblePictureMargin = 4;
     const double around = kButtonMargin + kBubblePictureMargin;
     const auto withMargin = [&](const ui::Rect& r) {
@@ -509,7 +538,60 @@ void HelpTipsViewSimple::deviceOrientationDidChange(int orientation)
             }
         }
     }
+    // The bubbles and "Disable hints" follow the window's edges, but the
+    // controls they point at and keep clear of need not (a desktop window
+    // made narrow lays its rings out anew): once those rest, "Disable hints"
+    // takes its place again, and a tablet's hint is laid out again.
+    m_relayTimer.cancel();
+    m_controlsBefore.reset();
+    m_relayWaited = 0;
+    relayOutWhenControlsRest();
     m_deviceOrientation = orientation;
+}
+
+void HelpTipsViewSimple::relayOutWhenControlsRest()
+{
+    if (m_closing)
+        return;
+    if (m_shown && m_relayWaited < kLongestRestWait) {
+        std::vector<ui::Rect> now = m_shown();
+        if (m_controlsBefore != now) {
+            m_controlsBefore = std::move(now);
+            m_relayWaited += kRestLook;
+            std::weak_ptr<ui::View> weak = weak_from_this();
+            m_relayTimer = platform::RunLoop::main().after(kRestLook, [this, weak] {
+                if (!weak.expired())
+                    relayOutWhenControlsRest();
+            });
+            return;
+        }
+    }
+    relayOut();
+}
+
+void HelpTipsViewSimple::relayOut()
+{
+    // "Disable hints" first: the bubbles keep clear of it.
+    if (m_hideHintsBtn)
+        placeHideHintsButton(*m_hideHintsBtn, m_hideHintsBtn->frame().size());
+    // A phone's bubbles keep to what its turn does to them.
+    if (!m_built || !currentDevice().tablet)
+        return;
+    std::vector<std::shared_ptr<ui::View>> old;
+    for (const auto& view : subviews())
+        if (dynamic_cast<HelpTipContainer*>(view.get()))
+            old.push_back(view);
+    for (const auto& view : old)
+        view->removeFromSuperview();
+    m_helpMainMenu = nullptr;
+    m_helpHistory = nullptr;
+    const HintDevice device = currentDevice();
+    for (const HintBubble& b :
+         buildHint(static_cast<GlobalHelpType>(m_helpTip), m_built->element, m_built->tips, device, m_locate))
+        addBubble(b, device);
+    if (m_hideHintsBtn)
+        bringSubviewToFront(m_hideHintsBtn.get());
+    showGlobalBubbles();
 }
 
 }  // namespace help

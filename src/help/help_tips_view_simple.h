@@ -2,12 +2,14 @@
 
 #include "help/help_tip_container.h"
 #include "help/hint_catalogue.h"
+#include "platform/run_loop.h"
 #include "platform/ui/button.h"
 #include "platform/ui/view.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace help {
@@ -93,7 +95,8 @@ private:
     /// Moves every bubble off the controls, and a margin off the main
     /// button and "Disable hints".
     void keepBubblesClear();
-    /// What the bubbles keep off: the controls shown, and the main button and
+    /// What the bubbles keep off: the controls shown on the canvas and the
+    /// buttons of the views under the overlay, and the main button and
     /// "Disable hints" with the button's margin round each. The buttons are
     /// plain plates drawn to their edges, where a ring item's picture keeps
     /// a margin of its own.
@@ -107,7 +110,16 @@ private:
     /// The device for the overlay's size, with the controls shown now.
     HintDevice currentDevice() const;
     void addBubble(const HintBubble& bubble, const HintDevice& device);
+    /// Fades in the bubbles that the hint type shows.
+    void showGlobalBubbles();
+    /// Gives "Disable hints", `size` large, its place and the edges it keeps to.
+    void placeHideHintsButton(ui::Button& button, ui::Size size) const;
     void deviceOrientationDidChange(int orientation);
+    /// Lays the hint out again once the controls shown keep their places.
+    void relayOutWhenControlsRest();
+    /// Places "Disable hints" again and, on a tablet, builds the bubbles
+    /// again for the overlay's size and the controls shown now.
+    void relayOut();
     /// Shows or hides, for the single-type mode, the first bubble (0), the
     /// history bubble (1), the bubbles tagged `tag` (3) or the first of them (4).
     void applySingle(int which, int tag, int mode, bool show);
@@ -122,6 +134,15 @@ private:
     bool m_closing = false;
     int m_pendingOrientation = 0;
     std::vector<int> m_tipsTypeArray;
+    /// What a hint type's bubbles were built for, to build them again.
+    struct Built {
+        PanelElement element;
+        std::vector<int> tips;
+    };
+    std::optional<Built> m_built;
+    platform::TimerHandle m_relayTimer;
+    std::optional<std::vector<ui::Rect>> m_controlsBefore;
+    double m_relayWaited = 0;
 };
 
 }  // namespace help

@@ -364,6 +364,27 @@ protected:
 
     help::HelpTipsViewSimple* overlay() const { return m_controller->hints().currentOverlay(); }
 
+    /// The buttons of the history strip beside the canvas that show now
+    /// (history, show original, undo, redo, help), in window points.
+    [[nodiscard]] std::vector<ui::Rect> historyStripButtons() const
+    {
+        std::vector<ui::Rect> out;
+        const app::HistoryMenuViewController* strip = m_controller->canvasControls().historyPanel();
+        if (!strip)
+            return out;
+        const auto shows = [](const ui::View* v) {
+            for (; v; v = v->superview())
+                if (v->isHidden() || v->alpha() < 0.05)
+                    return false;
+            return true;
+        };
+        for (const ui::Button* b : {&strip->historyButton(), &strip->originalButton(), &strip->undoButton(),
+                                    &strip->redoButton(), &strip->helpButton()})
+            if (b->window() && shows(b))
+                out.push_back(b->convert(b->bounds(), &m_controller->view()));
+        return out;
+    }
+
     /// The open overlay's bubble of that tag, or null.
     help::HelpTipContainer* bubble(int tag) const
     {
@@ -432,9 +453,12 @@ protected:
         m_harness.advance(2.5);
     }
 
+    /// What `expectPlaced` holds to its place.
+    enum class Placed { KBubblesAndButton, KButton };
+
     /// The open overlay's bubbles against the controls shown under it, and
-    /// "Disable hints" against them too, on every window.
-    void expectPlaced(const std::string& when)
+    /// "Disable hints" inside the window and against them too, on every window.
+    void expectPlaced(const std::string& when, Placed placed = Placed::KBubblesAndButton)
     {
         ASSERT_NE(overlay(), nullptr) << when;
         const ui::Size window = m_window->size();
@@ -465,6 +489,8 @@ protected:
             if (!tip || !tip->helpTipView() || tip->helpTipView()->alpha() < 0.5)
                 continue;
             ++bubbles;
+            if (placed == Placed::KButton)
+                continue;
             const std::string what = when + " tag " + std::to_string(tip->tag());
             const ui::Rect bubble = tip->helpTipView()->frame();
             EXPECT_TRUE(inside(bubble, area, 0)) << what << ": bubble " << bubble.x << "," << bubble.y << " "
@@ -491,6 +517,11 @@ protected:
                 EXPECT_FALSE(covers(bubble, c)) << what << ": the bubble covers the control at " << c.x << ","
                                                 << c.y << " " << c.width << "x" << c.height;
             }
+            for (const ui::Rect& c : historyStripButtons())
+                EXPECT_FALSE(covers(bubble, c)) << what << ": the bubble " << bubble.x << "," << bubble.y << " "
+                                                << bubble.width << "x" << bubble.height
+                                                << " covers the history strip's button at " << c.x << "," << c.y
+                                                << " " << c.width << "x" << c.height;
             // The main button is such a plate too.
             constexpr double kAround = 10 + 4;
             const ui::Rect m = mainButton();
@@ -507,6 +538,12 @@ protected:
             }
         }
         EXPECT_GT(bubbles, 0) << when;
+        if (disable) {
+            const ui::Rect f = disable->frame();
+            EXPECT_TRUE(inside(f, area, 0)) << when << ": \"Disable hints\" at " << f.x << "," << f.y << " "
+                                            << f.width << "x" << f.height << " leaves the " << window.width << "x"
+                                            << window.height << " window";
+        }
         // Nor does "Disable hints" lie over a control, a panel's foot say.
         if (disable)
             for (const ui::Rect& c : controls) {
@@ -742,6 +779,8 @@ void HintPlaces::expectEachTapOnceMoreTip()
         m_harness.advance(2.0);
         shot("hint-once-more-turned-" + when);
         expectArrowAtChosen(when + " turned");
+        // "Disable hints" finds its place in the new window too.
+        expectPlaced(when + " turned", Placed::KButton);
         m_window->resize(upright);
         m_harness.advance(2.0);
         expectArrowAtChosen(when + " turned back");
@@ -860,11 +899,11 @@ INSTANTIATE_TEST_SUITE_P(
                       HintWindow{"phone", platform::DeviceProfile::KPhone, 1.0, {375, 667}}),
     [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });
 
-// A desktop's window is resized, not turned.
+// A desktop's window is resized, not turned; the small one also to portrait.
 INSTANTIATE_TEST_SUITE_P(
     DesktopWindows, SmallWindowHintPlaces,
     ::testing::Values(HintWindow{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}, false},
-                      HintWindow{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}, false}),
+                      HintWindow{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}, true}),
     [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

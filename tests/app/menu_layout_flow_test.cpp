@@ -35,6 +35,7 @@
 #include "opengl/photoeditor/tools/moveme/moveme_photo_editor_tool.h"
 #include "platform/harness.h"
 #include "platform/ui/image.h"
+#include "platform/ui/label.h"
 #include "platform/ui/window.h"
 #include "support/environment.h"
 #include "support/menu_flow.h"
@@ -248,6 +249,19 @@ protected:
         EXPECT_EQ(testing_support::presentedFrames(*m_controller) - drawn, 0u) << when << " keeps drawing";
     }
 
+    /// The application on the river boats in the parameter's window, the
+    /// photo open; false when the test cannot go on (no samples: skipped).
+    [[nodiscard]] bool launchOnTheBoats()
+    {
+        [&] {
+            BRELVO_REQUIRE_SAMPLES(samples);
+            const WindowCase& param = GetParam();
+            ASSERT_NO_FATAL_FAILURE(
+                launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
+        }();
+        return !HasFatalFailure() && !IsSkipped();
+    }
+
     /// Opens the tool from the main ring, turned until the tool's item shows:
     /// its centre in the window, or all of it when `wholly`.
     void openTool(const std::string& name, bool wholly = false)
@@ -441,6 +455,7 @@ protected:
             ASSERT_NE(panel->getMenu(), nullptr) << opened;
             ++m_panelsOpenedByAClick;
             expectOpenedLaidOut(opened);
+            expectShownTextsFit(opened);
             m_harness.tap(centreOf(opener));
             m_harness.advance(1.0);
             if (openPanel() && panel->getMenu()->getElementCount() > 0) {
@@ -449,6 +464,30 @@ protected:
             }
             ASSERT_EQ(openPanel(), nullptr) << opened << ": no tap closes it";
         }
+    }
+
+    /// Every text that the window's views show now fits its label: the
+    /// lines it takes at the label's width within its height, and the text as
+    /// drawn within its bounds. Labels under a hidden or clear view are not
+    /// seen.
+    void expectShownTextsFit(const std::string& when) const
+    {
+        const auto walk = [&](const auto& self, const ui::View& view) -> void {
+            if (view.isHidden() || view.alpha() < 0.05)
+                return;
+            if (const auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty()) {
+                const ui::Rect b = label->bounds();
+                const ui::Size lines = label->sizeThatFits({b.width, 0});
+                const ui::Rect drawn = label->textRect();
+                const ui::Rect at = label->convert(b, &m_controller->view());
+                EXPECT_TRUE(lines.height <= b.height + 0.5 && drawn.x >= b.x - 0.5 && drawn.right() <= b.right() + 0.5)
+                    << when << ": \"" << label->text() << "\" takes " << lines.width << "x" << lines.height
+                    << " in its " << b.width << "x" << b.height << " label at " << at.x << "," << at.y;
+            }
+            for (const auto& child : view.subviews())
+                self(self, *child);
+        };
+        walk(walk, m_controller->view());
     }
 
     void shot(const std::string& name) const
@@ -468,10 +507,9 @@ protected:
 TEST_P(MenuLayout, EveryMenuOfEveryToolFitsTheWindowWithoutOverlaps)
 {
     BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
+    if (!launchOnTheBoats())
+        return;
     const WindowCase& param = GetParam();
-    ASSERT_NO_FATAL_FAILURE(
-        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
 
     for (const char* tool : kTools) {
         openTool(tool);
@@ -495,10 +533,9 @@ TEST_P(MenuLayout, EveryMenuOfEveryToolFitsTheWindowWithoutOverlaps)
 TEST_P(MenuLayout, ThePreferencesRingsTabIconsLieClearOfItsItemsAndATapOnOneChoosesItsTab)
 {
     BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
+    if (!launchOnTheBoats())
+        return;
     const WindowCase& param = GetParam();
-    ASSERT_NO_FATAL_FAILURE(
-        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
 
     for (const char* tool : {"Filters", "Textures"}) {
         ASSERT_NO_FATAL_FAILURE(openTool(tool));
@@ -589,19 +626,55 @@ TEST_P(MenuLayout, ThePreferencesRingsTabIconsLieClearOfItsItemsAndATapOnOneChoo
 /// The main ring in the small windows of a desktop at 2x: it turns, so its
 /// ends may show part of an item, but every tool on it can be turned wholly
 /// into the window, and what does not turn lies inside it.
-class MainRingLayout : public MenuLayout {};
+class MainRingLayout : public MenuLayout {
+protected:
+    /// Each tool that the ring shows whole has its name beside it drawn
+    /// whole, not faded: the caption nearest the tool's button.
+    void expectWholeToolsNamedWhole(const std::string& when) const
+    {
+        const ui::Size window = m_window->size();
+        std::vector<const GLCaption*> captions;
+        std::vector<const GLSimpleElement*> tools;
+        for (int i = 0; i < ring()->getElementCount(); ++i) {
+            const GLSimpleElement* e = ring()->getElement(i);
+            if (const auto* caption = dynamic_cast<const GLCaption*>(e))
+                captions.push_back(caption);
+            else if (e->isVisible())
+                tools.push_back(e);
+        }
+        ASSERT_FALSE(captions.empty()) << when;
+        for (const GLSimpleElement* tool : tools) {
+            const GLVec2 p = tool->getScreenPosition();
+            const GLVec2 s = tool->getScaledSize();
+            const ui::Point a = toWindow(p.x, p.y);
+            const ui::Point b = toWindow(p.x + s.x, p.y + s.y);
+            if (a.x < 0 || a.y < 0 || b.x > window.width || b.y > window.height)
+                continue;
+            const ui::Point c = centreOf(tool);
+            const auto away = [&](const GLCaption* caption) {
+                const ui::Point n = centreOf(caption);
+                return std::hypot(n.x - c.x, n.y - c.y);
+            };
+            const GLCaption* name = *std::min_element(
+                captions.begin(), captions.end(), [&](const GLCaption* x, const GLCaption* y) { return away(x) < away(y); });
+            EXPECT_GE(name->shownShare(), 0.99f)
+                << when << ": \"" << tool->getName() << "\" shows whole, its name \"" << name->getName()
+                << "\" at a share of " << name->shownShare();
+        }
+    }
+};
 
 TEST_P(MainRingLayout, EveryToolTurnsWhollyIntoTheWindow)
 {
     BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
+    if (!launchOnTheBoats())
+        return;
     const WindowCase& param = GetParam();
-    ASSERT_NO_FATAL_FAILURE(
-        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
     m_harness.tap(centreOf(mainMenu()->getMainButton()));
     m_harness.advance(1.0);
     ASSERT_TRUE(ring()->isOpened());
     expectLaidOut(std::string(param.name) + " the main ring as it opens");
+    expectWholeToolsNamedWhole(std::string(param.name) + " the main ring as it opens");
     shot(std::string("menu-layout-") + param.name + "-main-ring.png");
     m_harness.tap(centreOf(mainMenu()->getMainButton()));
     m_harness.advance(1.0);
@@ -623,10 +696,9 @@ class BrushesAndTexturesLayout : public MenuLayout {};
 TEST_P(BrushesAndTexturesLayout, EveryRingAndPanelFitsTheWindowWithoutOverlaps)
 {
     BRELVO_REQUIRE_GL();
-    BRELVO_REQUIRE_SAMPLES(samples);
+    if (!launchOnTheBoats())
+        return;
     const WindowCase& param = GetParam();
-    ASSERT_NO_FATAL_FAILURE(
-        launch(samples / "photos" / "river_boats.jpg", {param.device, param.scale, param.window}));
     m_shootPanels = true;
     for (const char* tool : {"Brushes", "Textures"}) {
         if (std::string(tool) == "Brushes") {
@@ -653,7 +725,8 @@ TEST_P(BrushesAndTexturesLayout, EveryRingAndPanelFitsTheWindowWithoutOverlaps)
 
 INSTANTIATE_TEST_SUITE_P(
     DesktopWindows, BrushesAndTexturesLayout,
-    ::testing::Values(WindowCase{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}},
+    ::testing::Values(WindowCase{"desktop", platform::DeviceProfile::KTablet, 1.0, {1280, 800}},
+                      WindowCase{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}},
                       WindowCase{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
@@ -668,13 +741,10 @@ protected:
     /// menus at every size, lassoed; null when the run cannot go on.
     MoveMePhotoEditorGLMenu* lassoInMoveMe()
     {
-        [&] {
-            BRELVO_REQUIRE_SAMPLES(samples);
-            ASSERT_NO_FATAL_FAILURE(launch(samples / "photos" / "river_boats.jpg",
-                                           {GetParam().device, GetParam().scale, GetParam().window}));
-            ASSERT_NO_FATAL_FAILURE(openTool("MoveMe"));
-        }();
-        if (HasFatalFailure() || IsSkipped())
+        if (!launchOnTheBoats())
+            return nullptr;
+        openTool("MoveMe");
+        if (HasFatalFailure())
             return nullptr;
         auto* menu =
             dynamic_cast<MoveMePhotoEditorGLMenu*>(PhotoEditorImpl::sharedInstance()->getCurrentTool()->getGLMenu());

@@ -181,19 +181,41 @@ bool GLRadialChainMenu::isOnScreen(GLVec2 point) const
     return point.x >= origin.x && point.y >= origin.y && point.x <= end.x && point.y <= end.y;
 }
 
+const GLSimpleElement* GLRadialChainMenu::itemNamedBy(const GLRadialAngle& angle) const
+{
+    const GLSimpleElement* nearest = nullptr;
+    float nearestDistance = itemSpacing() / 2;
+    for (int i = 0; i < getElementCount(); ++i) {
+        const GLSimpleElement* e = getElement(i);
+        if (!e || dynamic_cast<const GLCaption*>(e))
+            continue;
+        const float d = radial::distance(getItemAngle(i).angle, angle.angle, angle.period);
+        if (d <= nearestDistance) {
+            nearest = e;
+            nearestDistance = d;
+        }
+    }
+    return nearest;
+}
+
 float GLRadialChainMenu::captionShare(const GLCaption& caption, const GLRadialAngle& angle) const
 {
-    const float past = pastArc(angle) - kCaptionArcSlack;
-    const float fade = itemSpacing() * kCaptionFadeShare;
-    float share = 1.0f;
-    if (past > 0.0f)
-        share = fade > 0.0f ? std::max(0.0f, 1.0f - past / fade) : 0.0f;
-    if (share == 0.0f)
-        return 0.0f;
     for (const GLVec2& corner : caption.drawnCorners())
         if (!isOnScreen(corner))
             return 0.0f;
-    return share;
+    // An arc made short to fit a short window (the main ring's) leaves items
+    // whole on screen past its end: their captions show whole with them.
+    if (const GLSimpleElement* item = itemNamedBy(angle); item && item->isVisible()) {
+        const GLVec2 p = item->getScreenPosition();
+        const GLVec2 size = item->getScaledSize();
+        if (isOnScreen(p) && isOnScreen(p + size))
+            return 1.0f;
+    }
+    const float past = pastArc(angle) - kCaptionArcSlack;
+    const float fade = itemSpacing() * kCaptionFadeShare;
+    if (past <= 0.0f)
+        return 1.0f;
+    return fade > 0.0f ? std::max(0.0f, 1.0f - past / fade) : 0.0f;
 }
 
 void GLRadialChainMenu::setItemScaling(double minScale, double maxScale)

@@ -79,10 +79,14 @@ public:
     /// canvas the window shows); true without a root.
     [[nodiscard]] bool isOnScreen(GLVec2 point) const;
     /// The share of its look a caption of the chain shows with: a caption
-    /// names the item beside it, so it shows whole on the arc, fades out
-    /// just past the arc's ends (within an eighth of the item spacing), and
-    /// is not drawn while any corner of it lies beyond the window's edge.
+    /// names the item beside it, so it shows whole on the arc and while that
+    /// item shows whole on screen, fades out just past the arc's ends
+    /// otherwise (within an eighth of the item spacing), and is not drawn
+    /// while any corner of it lies beyond the window's edge.
     [[nodiscard]] float captionShare(const GLCaption& caption, const GLRadialAngle& angle) const;
+    /// The item (no caption) within half a step of `angle`, the nearest; null
+    /// where there is none.
+    [[nodiscard]] const GLSimpleElement* itemNamedBy(const GLRadialAngle& angle) const;
 
 protected:
     /// The turn that brings item `index` to the middle of the arc.
