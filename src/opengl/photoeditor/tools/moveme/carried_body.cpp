@@ -26,6 +26,12 @@ constexpr int kOutlineBand = 2;
 /// The rim of the picture, in pixels, that the marks' soft edge leaves
 /// clear where they run along its edge.
 constexpr int kClearRim = 3;
+/// Where the marks ran along the picture's border, the ground just beyond
+/// them is read from this many cells of the working copy along it.
+constexpr int kMarksLine = 1;
+/// The soft band along the picture's border where the marks ran along it,
+/// in pixels: their feathered edge.
+constexpr int kBorderBand = 24;
 /// The refinement's passes: the colour models learnt again from each cut.
 constexpr int kPasses = 3;
 /// Fewer cells than this of the body or of the ground tell nothing.
@@ -116,7 +122,43 @@ struct Body {
     bool bandIsGround = false;
 };
 
-Body refinedBody(const std::uint8_t* object, int width, int height)
+/// The sides of the picture along which the marks ran straight, a side of
+/// the box they were drawn as, over at least this share of its length; a
+/// hand-drawn outline only touches its box here and there.
+constexpr float kMarksAlongTheSide = 0.5f;
+/// The marks ran along a side where the object reaches this many pixels in
+/// from it, inside their feathered edge.
+constexpr int kMarksProbe = 2;
+
+/// The sides of the picture that are not the marks' straight line: the
+/// photo's edge (`photoEdges`), or a side they only touch here and there.
+MoveMePhotoEdges notTheMarksLine(const std::uint8_t* object, int width, int height, const MoveMePhotoEdges& photoEdges)
+{
+    const auto reaches = [&](int x, int y) { return object[(std::size_t(y) * width + x) * 4 + 3] != 0; };
+    const auto along = [&](bool onPhotoEdge, int length, auto probe) {
+        if (onPhotoEdge || length <= 0)
+            return false;
+        int n = 0;
+        for (int k = 0; k < length; ++k)
+            n += probe(k);
+        return float(n) >= kMarksAlongTheSide * float(length);
+    };
+    const int px = std::min(kMarksProbe, width - 1), py = std::min(kMarksProbe, height - 1);
+    return { .left = !along(photoEdges.left, height, [&](int k) { return reaches(px, k); }),
+        .top = !along(photoEdges.top, width, [&](int k) { return reaches(k, py); }),
+        .right = !along(photoEdges.right, height, [&](int k) { return reaches(width - 1 - px, k); }),
+        .bottom = !along(photoEdges.bottom, width, [&](int k) { return reaches(k, height - 1 - py); }) };
+}
+
+/// Whether a pixel lies within `reach` of a side of the picture along which
+/// the marks ran, those of `edges` left out.
+bool nearTheMarksBorder(int x, int y, int width, int height, const MoveMePhotoEdges& edges, int reach)
+{
+    return (!edges.left && x < reach) || (!edges.top && y < reach) || (!edges.right && x >= width - reach)
+        || (!edges.bottom && y >= height - reach);
+}
+
+Body refinedBody(const std::uint8_t* object, int width, int height, const MoveMePhotoEdges& edges)
 {
     const std::size_t count = std::size_t(width) * height;
     const int f = std::max(width, height) / kWorkingSide + 1;
@@ -163,6 +205,13 @@ Body refinedBody(const std::uint8_t* object, int width, int height)
             std::move(outline), [&](std::size_t j) { return copy.inside[j] != 0; }, kOutlineBand - 1, w, h);
         for (std::size_t i = 0; i < cells; ++i)
             if (band[i] >= 0)
+                labels[i] = KGrabCutBackground;
+    } else {
+        // Where the marks ran along the picture's border, the ground lay
+        // just beyond them, out of the picture: their own line there, of
+        // whatever they ran over, stands in for it.
+        for (std::size_t i = 0; i < cells; ++i)
+            if (nearTheMarksBorder(int(i % std::size_t(w)), int(i / std::size_t(w)), w, h, edges, kMarksLine))
                 labels[i] = KGrabCutBackground;
     }
     const std::size_t ground = std::size_t(std::count(labels.begin(), labels.end(), KGrabCutBackground));
@@ -365,6 +414,62 @@ std::vector<float> thinPieces(const Body& body, const std::uint8_t* object, cons
     return out;
 }
 
+/// Lowers `share` to 0 where it keeps (0.5 or more) what the body does not
+/// hold at all and reaches in from the soft band along the picture's border
+/// where the marks ran along it (`edges`), through more of that, no
+/// further than a share of the picture's side: the ground the marks
+/// carried along there, a glow round a head, which the refinement learnt
+/// from their line. Far beyond it, a stem that the colours keep and the
+/// refinement misses stays.
+void releaseAlongTheMarksBorder(std::vector<float>& share, const Body& body, const std::uint8_t* object, int width,
+    int height, const MoveMePhotoEdges& edges)
+{
+    const std::size_t count = std::size_t(width) * height;
+    const auto carried = [&](std::size_t i) {
+        return object[i * 4 + 3] != 0 && share[i] >= 0.5f && body.held[i] == 0;
+    };
+    std::vector<std::size_t> front;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int x = int(i % std::size_t(width)), y = int(i / std::size_t(width));
+        if (carried(i) && object[i * 4 + 3] < 255 && nearTheMarksBorder(x, y, width, height, edges, kBorderBand))
+            front.push_back(i);
+    }
+    if (front.empty())
+        return;
+    const std::vector<int> steps
+        = stepsFrom(std::move(front), carried, std::max(width, height) / kBandReach, width, height);
+    std::vector<float> released(count, 0.0f), kept(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+        released[i] = steps[i] >= 0 ? 1.0f : 0.0f;
+        kept[i] = steps[i] < 0 && share[i] >= 0.5f && body.held[i] >= 1.0f ? 1.0f : 0.0f;
+    }
+    // The body's edge steps by its cells: along what gives way, a pixel of
+    // it is the object's only where it is nearer the object's colours round
+    // it than that ground's.
+    const int reach = 2 * body.cell;
+    const std::vector<float> nearReleased = boxExtreme<true>(released, width, height, reach);
+    const LocalMean ofGround = localMean(object, released, width, height, 3 * body.cell),
+                    ofObject = localMean(object, kept, width, height, 3 * body.cell);
+    std::vector<float> out = share;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (released[i] > 0) {
+            out[i] = 0.0f;
+            continue;
+        }
+        if (nearReleased[i] == 0 || share[i] < 0.5f || ofGround.weight[i] == 0 || ofObject.weight[i] == 0)
+            continue;
+        const std::uint8_t* c = &object[i * 4];
+        if (apart(c, ofObject.colour[i]) >= kNearerTheObject * apart(c, ofGround.colour[i]))
+            out[i] = 0.0f;
+    }
+    // Its soft edge, a pixel wide.
+    const std::vector<float> soft = boxMean(out, width, height, 1);
+    for (std::size_t i = 0; i < count; ++i)
+        if (nearReleased[i] > 0)
+            out[i] = std::min(out[i], soft[i]);
+    share = std::move(out);
+}
+
 /// Lowers `share` to 0 on the pieces that it keeps (0.5 or more) where the
 /// body does not hold them at all and that lie along the marks' outline, a
 /// good part of them in the soft band along it or on the edge of the
@@ -372,12 +477,18 @@ std::vector<float> thinPieces(const Body& body, const std::uint8_t* object, cons
 /// that what lies along them is the ground. What reaches from the outline
 /// far inside, beside the object's own parts that the refinement misses,
 /// stays; and where the marks were drawn closer, through a part of the
-/// object, what they cut through is the object's.
+/// object, what they cut through is the object's, but for what they carried
+/// along the picture's border where they ran along it.
 void releaseCarriedPieces(std::vector<float>& share, const Body& body, const std::uint8_t* object, int width,
-    int height)
+    int height, const MoveMePhotoEdges& edges)
 {
-    if (!body.bandIsGround)
+    if (!body.bandIsGround) {
+        releaseAlongTheMarksBorder(share, body, object, width, height, edges);
         return;
+    }
+    const auto alongTheOutline = [&](int x, int y, std::size_t i) {
+        return object[i * 4 + 3] < 255 || x == 0 || y == 0 || x == width - 1 || y == height - 1;
+    };
     const Pieces pieces = piecesOf(
         [&](std::size_t i) { return object[i * 4 + 3] != 0 && share[i] >= 0.5f && body.held[i] == 0; }, width,
         height);
@@ -385,7 +496,7 @@ void releaseCarriedPieces(std::vector<float>& share, const Body& body, const std
         std::size_t along = 0;
         for (const std::size_t i : members) {
             const int x = int(i % std::size_t(width)), y = int(i / std::size_t(width));
-            along += object[i * 4 + 3] < 255 || x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            along += alongTheOutline(x, y, i);
         }
         if (float(along) >= kAlongTheOutline * float(members.size()))
             for (const std::size_t i : members)
@@ -488,12 +599,14 @@ void releaseGroundPits(std::vector<float>& share, const Body& body, const std::u
 
 } // namespace
 
-void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, int width, int height)
+void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, int width, int height,
+    const MoveMePhotoEdges& photoEdges)
 {
     const std::size_t count = std::size_t(std::max(width, 0)) * std::max(height, 0);
     if (!object || count == 0 || share.size() < count)
         return;
-    const Body body = refinedBody(object, width, height);
+    const MoveMePhotoEdges notTheLine = notTheMarksLine(object, width, height, photoEdges);
+    const Body body = refinedBody(object, width, height, notTheLine);
     // What the colours give up of the body in pieces of some thickness is
     // kept; what they give up in threads and rims, the ground's streak and
     // shadow along the object's edge, its reflection hanging under it and
@@ -546,7 +659,7 @@ void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, i
     // it, in pieces that reach the marks' outline, is ground the marks cut
     // out of a larger piece of it: a lit window behind the object, a glow
     // or the pale rocks beyond it.
-    releaseCarriedPieces(share, body, object, width, height);
+    releaseCarriedPieces(share, body, object, width, height, notTheLine);
     // The object's reflection hanging under it, which the body may hold as
     // the object, marks drawn as a loose box having only their band for
     // the ground, gives way.
