@@ -469,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(
 // glow and grass the dandelion's lasso carried round the head, the glow
 // along the lasso's top and sides gives way, but the refinement's body,
 // in cells of 8 pixels, holds the dark grass between the outer fluff and
-// the pale out-of-focus heads at the top right (14.4 % of the ground it
+// the pale out-of-focus heads at the top right (14.5 % of the ground it
 // carried off the ground there, against 44 % when the lasso's line along
 // the picture's border was not told from the photo's edge; its stem over
 // dark grass keeps 99.9 % of its own colours, the largest patch lost 34

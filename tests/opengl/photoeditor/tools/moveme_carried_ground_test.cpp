@@ -326,6 +326,53 @@ TEST(CarriedGround, AReflectionHangingUnderAnObjectInASmallBoxGivesWayAndWhatSta
     EXPECT_GT(gullLeast, 0.9f) << "the gull standing on it is the object's";
 }
 
+// A warm float in a small box over cool water, with its reflection under
+// the waterline: each row of it the float's row as far above, blended
+// into the water, a darker ripple through it. The reflection is as warm as
+// the float, so its tint does not tell it from the float, but it mirrors
+// the float and gives way; the float stays whole.
+TEST(CarriedGround, AWarmReflectionMirroringAFloatUnderItsWaterlineGivesWayAndTheFloatStays)
+{
+    constexpr int kW = 160, kH = 72, kRamp = 12, kTop = 26, kWaterline = 44, kDepth = 9, kRipple = 48;
+    constexpr std::array<float, 3> kWater{112, 128, 150};
+    const auto floatAt = [](int y) {
+        const float t = float(y - kTop) / float(kWaterline - kTop);
+        return std::array<float, 3>{200 + 40 * t, 172 + 40 * t, 70 + 50 * t};
+    };
+    const auto inFloat = [](int x, int y) { return x >= 30 && x < 130 && y >= kTop && y < kWaterline; };
+    const auto inReflection = [](int x, int y) { return x >= 30 && x < 130 && y >= kWaterline && y < kWaterline + kDepth; };
+    std::vector<std::uint8_t> object(std::size_t(kW) * kH * 4);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            std::uint8_t* p = &object[(std::size_t(y) * kW + x) * 4];
+            std::array<float, 3> colour = kWater;
+            if (inFloat(x, y))
+                colour = floatAt(y);
+            if (inReflection(x, y)) {
+                const std::array<float, 3> mirrored = floatAt(2 * kWaterline - 1 - y);
+                const float part = y == kRipple ? 0.1f : 0.4f;
+                for (int c = 0; c < 3; ++c)
+                    colour[c] = part * mirrored[c] + (1 - part) * kWater[c] * (y == kRipple ? 0.85f : 1.0f);
+            }
+            for (int c = 0; c < 3; ++c)
+                p[c] = std::uint8_t(std::clamp(int(colour[c]) + grainAt(x, y) / 2, 0, 255));
+            const int in = std::min({x - 1, y - 1, kW - 3 - x, kH - 3 - y});
+            p[3] = std::uint8_t(std::clamp((in + 1) * 255 / kRamp, 0, 255));
+        }
+    const std::vector<float> share = moveme::objectShare(object.data(), kW, kH);
+    long reflection = 0, reflectionKept = 0, hull = 0, hullKept = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const bool kept = share[std::size_t(y) * kW + x] >= 0.5f;
+            if (x >= 32 && x < 128 && y >= kWaterline + 1 && y < kWaterline + kDepth)
+                ++reflection, reflectionKept += kept;
+            if (x >= 32 && x < 128 && y >= kTop + 2 && y < kWaterline - 1)
+                ++hull, hullKept += kept;
+        }
+    EXPECT_LT(double(reflectionKept), 0.02 * double(reflection)) << "the reflection under the waterline gives way";
+    EXPECT_EQ(hullKept, hull) << "every pixel of the float is the object's";
+}
+
 // A pale round head lassoed in a box whose top and sides run along the
 // picture's border, over a band of glow above the head and dark grass
 // beside and under it, with a strip down the stem past the photo's bottom

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -52,6 +53,19 @@ constexpr float kAlongTheOutline = 0.2f;
 constexpr int kBandReach = 4;
 /// The object's reflection hangs at most this many pixels under it.
 constexpr int kHanging = 12;
+/// A reflection is at least this many pixels deep to be told by its
+/// likeness ...
+constexpr int kFewestMirrored = 3;
+/// ... holds between these shares of what it mirrors, blended into the
+/// water ...
+constexpr float kLeastMirrored = 0.2f;
+constexpr float kMostMirrored = 0.85f;
+/// ... lying off that blend by no more than this, over the channels ...
+constexpr float kMirrorOff = 8.0f;
+/// ... at least this share of the water's lightness ...
+constexpr float kReflectionLight = 0.75f;
+/// ... in this share of its pixels, ripples breaking the rest.
+constexpr float kMirroring = 0.6f;
 /// A pixel of a rim is the object's while it lies no further than this from
 /// the object's colour, as a share of how far it lies from the ground's, both
 /// squared: the soft edge, a blend of the two, goes with the object.
@@ -504,6 +518,17 @@ void releaseCarriedPieces(std::vector<float>& share, const Body& body, const std
     }
 }
 
+/// The ground round each pixel as the marks' soft band gives it, within
+/// a share of the picture's longer side.
+LocalMean bandGround(const std::uint8_t* object, int width, int height)
+{
+    const std::size_t count = std::size_t(width) * height;
+    std::vector<float> inBand(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i)
+        inBand[i] = object[i * 4 + 3] != 0 && object[i * 4 + 3] < 255 ? 1.0f : 0.0f;
+    return localMean(object, inBand, width, height, std::max(width, height) / kBandReach);
+}
+
 /// Lowers `share` to 0 on the object's reflection that marks drawn as a
 /// loose box carry under it: in each column, the few pixels that hang
 /// under what is kept of other colours than the ground's, down to what
@@ -519,10 +544,7 @@ void releaseHangingReflections(std::vector<float>& share, const Body& body, cons
     if (!body.bandIsGround)
         return;
     const std::size_t count = std::size_t(width) * height;
-    std::vector<float> inBand(count, 0.0f);
-    for (std::size_t i = 0; i < count; ++i)
-        inBand[i] = object[i * 4 + 3] != 0 && object[i * 4 + 3] < 255 ? 1.0f : 0.0f;
-    const LocalMean band = localMean(object, inBand, width, height, std::max(width, height) / kBandReach);
+    const LocalMean band = bandGround(object, width, height);
     const auto ofTheGround = [&](std::size_t i) {
         const std::uint8_t* c = &object[i * 4];
         return band.weight[i] > 0
@@ -547,6 +569,97 @@ void releaseHangingReflections(std::vector<float>& share, const Body& body, cons
                 if (!solid[at(yy)])
                     out[at(yy)] = 0.0f;
         }
+    share = std::move(out);
+}
+
+/// A colour's fit as a blend of `mirrored` and `water`: how much of the
+/// first it holds, and how far it lies off the blend, over the channels.
+struct Blend {
+    float part = 0;
+    float off = 0;
+};
+
+Blend blendOf(const std::uint8_t* colour, const std::uint8_t* mirrored, const std::array<float, 3>& water)
+{
+    // Their tints, whatever their brightness: the water's sheen lightens
+    // or darkens a reflection, not its tint.
+    const auto tint = [](const auto& c) {
+        const float grey = (float(c[0]) + float(c[1]) + float(c[2])) / 3.0f;
+        return std::array<float, 3> { float(c[0]) - grey, float(c[1]) - grey, float(c[2]) - grey };
+    };
+    const std::array<float, 3> pt = tint(colour), ot = tint(mirrored), wt = tint(water);
+    std::array<float, 3> p {}, o {};
+    float po = 0, oo = 0;
+    for (int k = 0; k < 3; ++k) {
+        p[k] = pt[k] - wt[k];
+        o[k] = ot[k] - wt[k];
+        po += p[k] * o[k];
+        oo += o[k] * o[k];
+    }
+    Blend out;
+    out.part = oo > 0 ? po / oo : 0.0f;
+    float off = 0;
+    for (int k = 0; k < 3; ++k)
+        off += (p[k] - out.part * o[k]) * (p[k] - out.part * o[k]);
+    out.off = std::sqrt(off / 3.0f);
+    return out;
+}
+
+/// Lowers `share` to 0 on the object's reflection in the water under it,
+/// which marks drawn as a loose box carry: in each column, below a
+/// waterline, the pixels that each mirror the object's pixel as far above
+/// it, blended into the water (the marks' soft band round them gives it),
+/// ripples breaking a few of them; and on the two pixels of its soft edge
+/// under them. A reflection is as warm as what it mirrors, so its tint does
+/// not tell it from the object; its place and its likeness do.
+void releaseMirroredReflections(std::vector<float>& share, const Body& body, const std::uint8_t* object,
+    int width, int height)
+{
+    if (!body.bandIsGround)
+        return;
+    const LocalMean band = bandGround(object, width, height);
+    const auto lightness = [](const std::uint8_t* c) { return float(c[0]) + float(c[1]) + float(c[2]); };
+    const auto colourOf = [&](std::size_t j) {
+        return std::array<float, 3> { float(object[j * 4]), float(object[j * 4 + 1]), float(object[j * 4 + 2]) };
+    };
+    std::vector<float> out = share;
+    for (int x = 0; x < width; ++x) {
+        const auto at = [&](int yy) { return std::size_t(yy) * width + x; };
+        // The foot of what is kept in this column.
+        int foot = height - 1;
+        while (foot >= 0 && share[at(foot)] < 0.5f)
+            --foot;
+        if (foot < 0)
+            continue;
+        // The waterline under which most kept pixels down to the foot
+        // mirror those above it.
+        int best = -1, bestMirrors = 0;
+        for (int water = std::max(foot - kHanging, 1); water < foot - kFewestMirrored; ++water) {
+            const int depth = foot - water;
+            if (water - depth < 0 || share[at(water - depth)] < 0.5f)
+                continue;
+            int mirrors = 0;
+            for (int d = 1; d <= depth; ++d) {
+                const std::size_t i = at(water + d), j = at(water - d);
+                if (band.weight[i] == 0)
+                    continue;
+                // A reflection holds part of the tint of what it mirrors,
+                // takes no more than its light, is about as light as the
+                // water or more, and lies nearer the water than to it.
+                const std::uint8_t* c = &object[i * 4];
+                const Blend b = blendOf(c, &object[j * 4], band.colour[i]);
+                const float lit = lightness(c), waterLit = band.colour[i][0] + band.colour[i][1] + band.colour[i][2];
+                mirrors += b.part > kLeastMirrored && b.part < kMostMirrored && b.off < kMirrorOff
+                    && lit <= std::max(lightness(&object[j * 4]), waterLit) && lit >= kReflectionLight * waterLit
+                    && apart(c, band.colour[i]) < apart(c, colourOf(j));
+            }
+            if (float(mirrors) >= kMirroring * float(depth) && mirrors >= bestMirrors)
+                best = water, bestMirrors = mirrors;
+        }
+        if (best >= 0)
+            for (int yy = best + 1; yy < std::min(foot + 3, height); ++yy)
+                out[at(yy)] = 0.0f;
+    }
     share = std::move(out);
 }
 
@@ -664,6 +777,9 @@ void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, i
     // the object, marks drawn as a loose box having only their band for
     // the ground, gives way.
     releaseHangingReflections(share, body, object, width, height);
+    // So does its reflection that the colours keep for its warmth: it
+    // mirrors the object under its waterline, broken by ripples.
+    releaseMirroredReflections(share, body, object, width, height);
     // The dark pits of a rock the marks took beside the object give way.
     releaseGroundPits(share, body, object, width, height);
 }
