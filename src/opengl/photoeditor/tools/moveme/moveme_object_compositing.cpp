@@ -234,8 +234,8 @@ bool MoveMePhotoEditorTool::renderObjectIntoImage()
             if (!drawn.empty() && ownPixels > 0) {
                 std::vector<std::uint8_t> pixels(ownPixels * 4);
                 own->readRect(pixels.data(), own->m_image_startx, own->m_image_starty, ow, oh, 0, false);
-                share = moveme::shareInPhoto(moveme::objectShare(pixels.data(), ow, oh, layer->photoEdges()), ow, oh, *layer->getMatrix(),
-                                             area.x, area.y, area.w, area.h);
+                share = moveme::shareInPhoto(moveme::objectShare(pixels.data(), ow, oh, layer->photoEdges()), ow, oh,
+                                             *layer->getMatrix(), area.x, area.y, area.w, area.h);
                 stamped.resize(bytes);
             }
         } catch (const PEMemoryError& error) {
