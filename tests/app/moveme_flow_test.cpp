@@ -2094,13 +2094,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, MoveMeFloatOnTheDesert,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Lassoed in a rectangle drawn closer round it, (249, 934) to (475, 1003),
-// the float still brings some of the river along: the pale reflection
-// under the lit end of its hull, warm with the hull's own yellow, which the
-// colours keep and the refinement, with only the rectangle's band for the
-// ground, holds as the float; and a rim of the pale water along its top and
-// its left end (297 pixels under it lighter than the hill, against 3; 23 %
-// just round it off the hill, against 10 %; 0.66 % further off, against
-// 0.5 %).
+// the float still brings some of the river along: a rim of the pale water
+// along its top and its left end, and a stub of the reflection under the
+// middle of its lit end, which the colours keep for its warmth (269 pixels
+// under it lighter than the hill, against 3; 22 % just round it off the
+// hill, against 10 %). The reflection that mirrors the lit end under its
+// waterline gives way (297 pixels before). Nearly half of the 269 are the
+// lit hull's own glare, near white: the glare is no yellow, so in those
+// columns the foot of the yellow lies above it; most of the rest are the
+// hull's shaded underside down to the waterline.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Open, MoveMeFloatOnTheDesert,
                          ::testing::Values(DesertPlacement{"CloserRectangleWhereItArrives",
                                                            0,

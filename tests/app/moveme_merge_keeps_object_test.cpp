@@ -465,12 +465,15 @@ INSTANTIATE_TEST_SUITE_P(
                      .turn = 0.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Objects still lost, or ground still kept, where they are merged: the
-// glow the dandelion's lasso carried above the head, beyond which the
-// picture holds nothing, kept hard-edged with the head (44 % of the ground
-// it carried off the ground there; its stem over dark grass keeps 99.9 %
-// of its own colours, the largest patch lost 34 pixels); the bare tree's
-// thin trunk on dark scrub, which neither the colours nor the refinement
+// Objects still lost, or ground still kept, where they are merged: of the
+// glow and grass the dandelion's lasso carried round the head, the glow
+// along the lasso's top and sides gives way, but the refinement's body,
+// in cells of 8 pixels, holds the dark grass between the outer fluff and
+// the pale out-of-focus heads at the top right (14.5 % of the ground it
+// carried off the ground there, against 44 % when the lasso's line along
+// the picture's border was not told from the photo's edge; its stem over
+// dark grass keeps 99.9 % of its own colours, the largest patch lost 34
+// pixels); the bare tree's thin trunk on dark scrub, which neither the colours nor the refinement
 // tell from the scrub (0.6 % of its pixels kept, a patch of 652 lost); the
 // roofs before the tower's foot, unlike the sky and the tower both.
 INSTANTIATE_TEST_SUITE_P(

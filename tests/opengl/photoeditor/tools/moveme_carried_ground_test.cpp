@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -323,6 +324,118 @@ TEST(CarriedGround, AReflectionHangingUnderAnObjectInASmallBoxGivesWayAndWhatSta
     EXPECT_LT(glintMost, 0.1f) << "the reflection under the hull gives way";
     EXPECT_GT(floatLeast, 0.9f) << "every pixel of the float is the object's";
     EXPECT_GT(gullLeast, 0.9f) << "the gull standing on it is the object's";
+}
+
+// A warm float in a small box over cool water, with its reflection under
+// the waterline: each row of it the float's row as far above, blended
+// into the water, a darker ripple through it. The reflection is as warm as
+// the float, so its tint does not tell it from the float, but it mirrors
+// the float and gives way; the float stays whole.
+TEST(CarriedGround, AWarmReflectionMirroringAFloatUnderItsWaterlineGivesWayAndTheFloatStays)
+{
+    constexpr int kW = 160, kH = 72, kRamp = 12, kTop = 26, kWaterline = 44, kDepth = 9, kRipple = 48;
+    constexpr std::array<float, 3> kWater{112, 128, 150};
+    const auto floatAt = [](int y) {
+        const float t = float(y - kTop) / float(kWaterline - kTop);
+        return std::array<float, 3>{200 + 40 * t, 172 + 40 * t, 70 + 50 * t};
+    };
+    const auto inFloat = [](int x, int y) { return x >= 30 && x < 130 && y >= kTop && y < kWaterline; };
+    const auto inReflection = [](int x, int y) { return x >= 30 && x < 130 && y >= kWaterline && y < kWaterline + kDepth; };
+    std::vector<std::uint8_t> object(std::size_t(kW) * kH * 4);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            std::uint8_t* p = &object[(std::size_t(y) * kW + x) * 4];
+            std::array<float, 3> colour = kWater;
+            if (inFloat(x, y))
+                colour = floatAt(y);
+            if (inReflection(x, y)) {
+                const std::array<float, 3> mirrored = floatAt(2 * kWaterline - 1 - y);
+                const float part = y == kRipple ? 0.1f : 0.4f;
+                for (int c = 0; c < 3; ++c)
+                    colour[c] = part * mirrored[c] + (1 - part) * kWater[c] * (y == kRipple ? 0.85f : 1.0f);
+            }
+            for (int c = 0; c < 3; ++c)
+                p[c] = std::uint8_t(std::clamp(int(colour[c]) + grainAt(x, y) / 2, 0, 255));
+            const int in = std::min({x - 1, y - 1, kW - 3 - x, kH - 3 - y});
+            p[3] = std::uint8_t(std::clamp((in + 1) * 255 / kRamp, 0, 255));
+        }
+    const std::vector<float> share = moveme::objectShare(object.data(), kW, kH);
+    long reflection = 0, reflectionKept = 0, hull = 0, hullKept = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const bool kept = share[std::size_t(y) * kW + x] >= 0.5f;
+            if (x >= 32 && x < 128 && y >= kWaterline + 1 && y < kWaterline + kDepth)
+                ++reflection, reflectionKept += kept;
+            if (x >= 32 && x < 128 && y >= kTop + 2 && y < kWaterline - 1)
+                ++hull, hullKept += kept;
+        }
+    EXPECT_LT(double(reflectionKept), 0.02 * double(reflection)) << "the reflection under the waterline gives way";
+    EXPECT_EQ(hullKept, hull) << "every pixel of the float is the object's";
+}
+
+// A pale round head lassoed in a box whose top and sides run along the
+// picture's border, over a band of glow above the head and dark grass
+// beside and under it, with a strip down the stem past the photo's bottom
+// edge: where the marks ran along the border, the glow they carried there
+// is the ground; told that the border is the photo's edge all round, the
+// picture alone cannot tell, and the glow stays with the head.
+TEST(CarriedGround, TheGroundTheMarksCarriedAlongThePicturesBorderGivesWayUnlessThatIsThePhotosEdge)
+{
+    constexpr int kW = 240, kH = 300, kRamp = 20;
+    const auto marked = [](int x, int y) { return y < 170 || (x >= 100 && x < 140); };
+    const auto fromHead = [](int x, int y) { return std::hypot(float(x) - 120, float(y) - 95); };
+    std::vector<std::uint8_t> object(std::size_t(kW) * kH * 4, 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            std::uint8_t* p = &object[(std::size_t(y) * kW + x) * 4];
+            const int grain = grainAt(x, y);
+            std::array<int, 3> colour{30, 60, 25};  // the grass
+            if (fromHead(x, y) < 70)
+                colour = {200, 190, 170};
+            else if (x >= 114 && x < 126 && y > 150)
+                colour = {120, 150, 20};  // the stem
+            else if (y < 40)
+                colour = {250, 235, 200};  // the glow
+            for (int c = 0; c < 3; ++c)
+                p[c] = std::uint8_t(std::clamp(colour[c] + grain, 0, 255));
+            if (!marked(x, y))
+                continue;
+            // The feathered edge: in from the marks' line, which is the
+            // picture's border at the top and sides, and the photo's
+            // edge at the bottom, which the feathering takes for a line.
+            int in = kRamp;
+            for (int k = 0; k < kRamp && in == kRamp; ++k)
+                if (!marked(x - k, y) || !marked(x + k, y) || !marked(x, y + k) || y - k < 0 || x - k < 0 ||
+                    x + k >= kW || y + k >= kH)
+                    in = k;
+            p[3] = std::uint8_t(in * 255 / kRamp);
+        }
+    for (const bool allPhotoEdge : {false, true}) {
+        const MoveMePhotoEdges edges{.left = allPhotoEdge, .top = allPhotoEdge, .right = allPhotoEdge, .bottom = true};
+        const std::vector<float> share = moveme::objectShare(object.data(), kW, kH, edges);
+        long glow = 0, glowKept = 0, head = 0, headKept = 0, stem = 0, stemKept = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const std::size_t i = std::size_t(y) * kW + x;
+                if (object[i * 4 + 3] != 255)
+                    continue;
+                const bool kept = share[i] >= 0.5f;
+                if (fromHead(x, y) < 66)
+                    ++head, headKept += kept;
+                else if (y < 36 && fromHead(x, y) > 74)
+                    ++glow, glowKept += kept;
+                else if (x >= 115 && x < 125 && y > 175)
+                    ++stem, stemKept += kept;
+            }
+        ASSERT_GT(glow, 1000);
+        EXPECT_EQ(headKept, head) << "the head is the object's";
+        EXPECT_EQ(stemKept, stem) << "so is its stem, down to the photo's edge";
+        if (allPhotoEdge) {
+            EXPECT_EQ(glowKept, glow) << "at the photo's edge all round, the glow may be the object's";
+        } else {
+            EXPECT_LT(double(glowKept), 0.01 * double(glow)) << "the glow the marks carried along the border gives way";
+        }
+    }
 }
 
 }  // namespace

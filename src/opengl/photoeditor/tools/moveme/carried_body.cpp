@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -26,6 +27,12 @@ constexpr int kOutlineBand = 2;
 /// The rim of the picture, in pixels, that the marks' soft edge leaves
 /// clear where they run along its edge.
 constexpr int kClearRim = 3;
+/// Where the marks ran along the picture's border, the ground just beyond
+/// them is read from this many cells of the working copy along it.
+constexpr int kMarksLine = 1;
+/// The soft band along the picture's border where the marks ran along it,
+/// in pixels: their feathered edge.
+constexpr int kBorderBand = 24;
 /// The refinement's passes: the colour models learnt again from each cut.
 constexpr int kPasses = 3;
 /// Fewer cells than this of the body or of the ground tell nothing.
@@ -46,6 +53,19 @@ constexpr float kAlongTheOutline = 0.2f;
 constexpr int kBandReach = 4;
 /// The object's reflection hangs at most this many pixels under it.
 constexpr int kHanging = 12;
+/// A reflection is at least this many pixels deep to be told by its
+/// likeness ...
+constexpr int kFewestMirrored = 3;
+/// ... holds between these shares of what it mirrors, blended into the
+/// water ...
+constexpr float kLeastMirrored = 0.2f;
+constexpr float kMostMirrored = 0.85f;
+/// ... lying off that blend by no more than this, over the channels ...
+constexpr float kMirrorOff = 8.0f;
+/// ... at least this share of the water's lightness ...
+constexpr float kReflectionLight = 0.75f;
+/// ... in this share of its pixels, ripples breaking the rest.
+constexpr float kMirroring = 0.6f;
 /// A pixel of a rim is the object's while it lies no further than this from
 /// the object's colour, as a share of how far it lies from the ground's, both
 /// squared: the soft edge, a blend of the two, goes with the object.
@@ -116,7 +136,43 @@ struct Body {
     bool bandIsGround = false;
 };
 
-Body refinedBody(const std::uint8_t* object, int width, int height)
+/// The sides of the picture along which the marks ran straight, a side of
+/// the box they were drawn as, over at least this share of its length; a
+/// hand-drawn outline only touches its box here and there.
+constexpr float kMarksAlongTheSide = 0.5f;
+/// The marks ran along a side where the object reaches this many pixels in
+/// from it, inside their feathered edge.
+constexpr int kMarksProbe = 2;
+
+/// The sides of the picture that are not the marks' straight line: the
+/// photo's edge (`photoEdges`), or a side they only touch here and there.
+MoveMePhotoEdges notTheMarksLine(const std::uint8_t* object, int width, int height, const MoveMePhotoEdges& photoEdges)
+{
+    const auto reaches = [&](int x, int y) { return object[(std::size_t(y) * width + x) * 4 + 3] != 0; };
+    const auto along = [&](bool onPhotoEdge, int length, auto probe) {
+        if (onPhotoEdge || length <= 0)
+            return false;
+        int n = 0;
+        for (int k = 0; k < length; ++k)
+            n += probe(k);
+        return float(n) >= kMarksAlongTheSide * float(length);
+    };
+    const int px = std::min(kMarksProbe, width - 1), py = std::min(kMarksProbe, height - 1);
+    return { .left = !along(photoEdges.left, height, [&](int k) { return reaches(px, k); }),
+        .top = !along(photoEdges.top, width, [&](int k) { return reaches(k, py); }),
+        .right = !along(photoEdges.right, height, [&](int k) { return reaches(width - 1 - px, k); }),
+        .bottom = !along(photoEdges.bottom, width, [&](int k) { return reaches(k, height - 1 - py); }) };
+}
+
+/// Whether a pixel lies within `reach` of a side of the picture along which
+/// the marks ran, those of `edges` left out.
+bool nearTheMarksBorder(int x, int y, int width, int height, const MoveMePhotoEdges& edges, int reach)
+{
+    return (!edges.left && x < reach) || (!edges.top && y < reach) || (!edges.right && x >= width - reach)
+        || (!edges.bottom && y >= height - reach);
+}
+
+Body refinedBody(const std::uint8_t* object, int width, int height, const MoveMePhotoEdges& edges)
 {
     const std::size_t count = std::size_t(width) * height;
     const int f = std::max(width, height) / kWorkingSide + 1;
@@ -163,6 +219,13 @@ Body refinedBody(const std::uint8_t* object, int width, int height)
             std::move(outline), [&](std::size_t j) { return copy.inside[j] != 0; }, kOutlineBand - 1, w, h);
         for (std::size_t i = 0; i < cells; ++i)
             if (band[i] >= 0)
+                labels[i] = KGrabCutBackground;
+    } else {
+        // Where the marks ran along the picture's border, the ground lay
+        // just beyond them, out of the picture: their own line there, of
+        // whatever they ran over, stands in for it.
+        for (std::size_t i = 0; i < cells; ++i)
+            if (nearTheMarksBorder(int(i % std::size_t(w)), int(i / std::size_t(w)), w, h, edges, kMarksLine))
                 labels[i] = KGrabCutBackground;
     }
     const std::size_t ground = std::size_t(std::count(labels.begin(), labels.end(), KGrabCutBackground));
@@ -365,6 +428,62 @@ std::vector<float> thinPieces(const Body& body, const std::uint8_t* object, cons
     return out;
 }
 
+/// Lowers `share` to 0 where it keeps (0.5 or more) what the body does not
+/// hold at all and reaches in from the soft band along the picture's border
+/// where the marks ran along it (`edges`), through more of that, no
+/// further than a share of the picture's side: the ground the marks
+/// carried along there, a glow round a head, which the refinement learnt
+/// from their line. Far beyond it, a stem that the colours keep and the
+/// refinement misses stays.
+void releaseAlongTheMarksBorder(std::vector<float>& share, const Body& body, const std::uint8_t* object, int width,
+    int height, const MoveMePhotoEdges& edges)
+{
+    const std::size_t count = std::size_t(width) * height;
+    const auto carried = [&](std::size_t i) {
+        return object[i * 4 + 3] != 0 && share[i] >= 0.5f && body.held[i] == 0;
+    };
+    std::vector<std::size_t> front;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int x = int(i % std::size_t(width)), y = int(i / std::size_t(width));
+        if (carried(i) && object[i * 4 + 3] < 255 && nearTheMarksBorder(x, y, width, height, edges, kBorderBand))
+            front.push_back(i);
+    }
+    if (front.empty())
+        return;
+    const std::vector<int> steps
+        = stepsFrom(std::move(front), carried, std::max(width, height) / kBandReach, width, height);
+    std::vector<float> released(count, 0.0f), kept(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+        released[i] = steps[i] >= 0 ? 1.0f : 0.0f;
+        kept[i] = steps[i] < 0 && share[i] >= 0.5f && body.held[i] >= 1.0f ? 1.0f : 0.0f;
+    }
+    // The body's edge steps by its cells: along what gives way, a pixel of
+    // it is the object's only where it is nearer the object's colours round
+    // it than that ground's.
+    const int reach = 2 * body.cell;
+    const std::vector<float> nearReleased = boxExtreme<true>(released, width, height, reach);
+    const LocalMean ofGround = localMean(object, released, width, height, 3 * body.cell),
+                    ofObject = localMean(object, kept, width, height, 3 * body.cell);
+    std::vector<float> out = share;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (released[i] > 0) {
+            out[i] = 0.0f;
+            continue;
+        }
+        if (nearReleased[i] == 0 || share[i] < 0.5f || ofGround.weight[i] == 0 || ofObject.weight[i] == 0)
+            continue;
+        const std::uint8_t* c = &object[i * 4];
+        if (apart(c, ofObject.colour[i]) >= kNearerTheObject * apart(c, ofGround.colour[i]))
+            out[i] = 0.0f;
+    }
+    // Its soft edge, a pixel wide.
+    const std::vector<float> soft = boxMean(out, width, height, 1);
+    for (std::size_t i = 0; i < count; ++i)
+        if (nearReleased[i] > 0)
+            out[i] = std::min(out[i], soft[i]);
+    share = std::move(out);
+}
+
 /// Lowers `share` to 0 on the pieces that it keeps (0.5 or more) where the
 /// body does not hold them at all and that lie along the marks' outline, a
 /// good part of them in the soft band along it or on the edge of the
@@ -372,12 +491,18 @@ std::vector<float> thinPieces(const Body& body, const std::uint8_t* object, cons
 /// that what lies along them is the ground. What reaches from the outline
 /// far inside, beside the object's own parts that the refinement misses,
 /// stays; and where the marks were drawn closer, through a part of the
-/// object, what they cut through is the object's.
+/// object, what they cut through is the object's, but for what they carried
+/// along the picture's border where they ran along it.
 void releaseCarriedPieces(std::vector<float>& share, const Body& body, const std::uint8_t* object, int width,
-    int height)
+    int height, const MoveMePhotoEdges& edges)
 {
-    if (!body.bandIsGround)
+    if (!body.bandIsGround) {
+        releaseAlongTheMarksBorder(share, body, object, width, height, edges);
         return;
+    }
+    const auto alongTheOutline = [&](int x, int y, std::size_t i) {
+        return object[i * 4 + 3] < 255 || x == 0 || y == 0 || x == width - 1 || y == height - 1;
+    };
     const Pieces pieces = piecesOf(
         [&](std::size_t i) { return object[i * 4 + 3] != 0 && share[i] >= 0.5f && body.held[i] == 0; }, width,
         height);
@@ -385,12 +510,23 @@ void releaseCarriedPieces(std::vector<float>& share, const Body& body, const std
         std::size_t along = 0;
         for (const std::size_t i : members) {
             const int x = int(i % std::size_t(width)), y = int(i / std::size_t(width));
-            along += object[i * 4 + 3] < 255 || x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            along += alongTheOutline(x, y, i);
         }
         if (float(along) >= kAlongTheOutline * float(members.size()))
             for (const std::size_t i : members)
                 share[i] = 0.0f;
     }
+}
+
+/// The ground round each pixel as the marks' soft band gives it, within
+/// a share of the picture's longer side.
+LocalMean bandGround(const std::uint8_t* object, int width, int height)
+{
+    const std::size_t count = std::size_t(width) * height;
+    std::vector<float> inBand(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i)
+        inBand[i] = object[i * 4 + 3] != 0 && object[i * 4 + 3] < 255 ? 1.0f : 0.0f;
+    return localMean(object, inBand, width, height, std::max(width, height) / kBandReach);
 }
 
 /// Lowers `share` to 0 on the object's reflection that marks drawn as a
@@ -408,10 +544,7 @@ void releaseHangingReflections(std::vector<float>& share, const Body& body, cons
     if (!body.bandIsGround)
         return;
     const std::size_t count = std::size_t(width) * height;
-    std::vector<float> inBand(count, 0.0f);
-    for (std::size_t i = 0; i < count; ++i)
-        inBand[i] = object[i * 4 + 3] != 0 && object[i * 4 + 3] < 255 ? 1.0f : 0.0f;
-    const LocalMean band = localMean(object, inBand, width, height, std::max(width, height) / kBandReach);
+    const LocalMean band = bandGround(object, width, height);
     const auto ofTheGround = [&](std::size_t i) {
         const std::uint8_t* c = &object[i * 4];
         return band.weight[i] > 0
@@ -436,6 +569,97 @@ void releaseHangingReflections(std::vector<float>& share, const Body& body, cons
                 if (!solid[at(yy)])
                     out[at(yy)] = 0.0f;
         }
+    share = std::move(out);
+}
+
+/// A colour's fit as a blend of `mirrored` and `water`: how much of the
+/// first it holds, and how far it lies off the blend, over the channels.
+struct Blend {
+    float part = 0;
+    float off = 0;
+};
+
+Blend blendOf(const std::uint8_t* colour, const std::uint8_t* mirrored, const std::array<float, 3>& water)
+{
+    // Their tints, whatever their brightness: the water's sheen lightens
+    // or darkens a reflection, not its tint.
+    const auto tint = [](const auto& c) {
+        const float grey = (float(c[0]) + float(c[1]) + float(c[2])) / 3.0f;
+        return std::array<float, 3> { float(c[0]) - grey, float(c[1]) - grey, float(c[2]) - grey };
+    };
+    const std::array<float, 3> pt = tint(colour), ot = tint(mirrored), wt = tint(water);
+    std::array<float, 3> p {}, o {};
+    float po = 0, oo = 0;
+    for (int k = 0; k < 3; ++k) {
+        p[k] = pt[k] - wt[k];
+        o[k] = ot[k] - wt[k];
+        po += p[k] * o[k];
+        oo += o[k] * o[k];
+    }
+    Blend out;
+    out.part = oo > 0 ? po / oo : 0.0f;
+    float off = 0;
+    for (int k = 0; k < 3; ++k)
+        off += (p[k] - out.part * o[k]) * (p[k] - out.part * o[k]);
+    out.off = std::sqrt(off / 3.0f);
+    return out;
+}
+
+/// Lowers `share` to 0 on the object's reflection in the water under it,
+/// which marks drawn as a loose box carry: in each column, below a
+/// waterline, the pixels that each mirror the object's pixel as far above
+/// it, blended into the water (the marks' soft band round them gives it),
+/// ripples breaking a few of them; and on the two pixels of its soft edge
+/// under them. A reflection is as warm as what it mirrors, so its tint does
+/// not tell it from the object; its place and its likeness do.
+void releaseMirroredReflections(std::vector<float>& share, const Body& body, const std::uint8_t* object,
+    int width, int height)
+{
+    if (!body.bandIsGround)
+        return;
+    const LocalMean band = bandGround(object, width, height);
+    const auto lightness = [](const std::uint8_t* c) { return float(c[0]) + float(c[1]) + float(c[2]); };
+    const auto colourOf = [&](std::size_t j) {
+        return std::array<float, 3> { float(object[j * 4]), float(object[j * 4 + 1]), float(object[j * 4 + 2]) };
+    };
+    std::vector<float> out = share;
+    for (int x = 0; x < width; ++x) {
+        const auto at = [&](int yy) { return std::size_t(yy) * width + x; };
+        // The foot of what is kept in this column.
+        int foot = height - 1;
+        while (foot >= 0 && share[at(foot)] < 0.5f)
+            --foot;
+        if (foot < 0)
+            continue;
+        // The waterline under which most kept pixels down to the foot
+        // mirror those above it.
+        int best = -1, bestMirrors = 0;
+        for (int water = std::max(foot - kHanging, 1); water < foot - kFewestMirrored; ++water) {
+            const int depth = foot - water;
+            if (water - depth < 0 || share[at(water - depth)] < 0.5f)
+                continue;
+            int mirrors = 0;
+            for (int d = 1; d <= depth; ++d) {
+                const std::size_t i = at(water + d), j = at(water - d);
+                if (band.weight[i] == 0)
+                    continue;
+                // A reflection holds part of the tint of what it mirrors,
+                // takes no more than its light, is about as light as the
+                // water or more, and lies nearer the water than to it.
+                const std::uint8_t* c = &object[i * 4];
+                const Blend b = blendOf(c, &object[j * 4], band.colour[i]);
+                const float lit = lightness(c), waterLit = band.colour[i][0] + band.colour[i][1] + band.colour[i][2];
+                mirrors += b.part > kLeastMirrored && b.part < kMostMirrored && b.off < kMirrorOff
+                    && lit <= std::max(lightness(&object[j * 4]), waterLit) && lit >= kReflectionLight * waterLit
+                    && apart(c, band.colour[i]) < apart(c, colourOf(j));
+            }
+            if (float(mirrors) >= kMirroring * float(depth) && mirrors >= bestMirrors)
+                best = water, bestMirrors = mirrors;
+        }
+        if (best >= 0)
+            for (int yy = best + 1; yy < std::min(foot + 3, height); ++yy)
+                out[at(yy)] = 0.0f;
+    }
     share = std::move(out);
 }
 
@@ -488,12 +712,14 @@ void releaseGroundPits(std::vector<float>& share, const Body& body, const std::u
 
 } // namespace
 
-void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, int width, int height)
+void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, int width, int height,
+    const MoveMePhotoEdges& photoEdges)
 {
     const std::size_t count = std::size_t(std::max(width, 0)) * std::max(height, 0);
     if (!object || count == 0 || share.size() < count)
         return;
-    const Body body = refinedBody(object, width, height);
+    const MoveMePhotoEdges notTheLine = notTheMarksLine(object, width, height, photoEdges);
+    const Body body = refinedBody(object, width, height, notTheLine);
     // What the colours give up of the body in pieces of some thickness is
     // kept; what they give up in threads and rims, the ground's streak and
     // shadow along the object's edge, its reflection hanging under it and
@@ -546,11 +772,14 @@ void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, i
     // it, in pieces that reach the marks' outline, is ground the marks cut
     // out of a larger piece of it: a lit window behind the object, a glow
     // or the pale rocks beyond it.
-    releaseCarriedPieces(share, body, object, width, height);
+    releaseCarriedPieces(share, body, object, width, height, notTheLine);
     // The object's reflection hanging under it, which the body may hold as
     // the object, marks drawn as a loose box having only their band for
     // the ground, gives way.
     releaseHangingReflections(share, body, object, width, height);
+    // So does its reflection that the colours keep for its warmth: it
+    // mirrors the object under its waterline, broken by ripples.
+    releaseMirroredReflections(share, body, object, width, height);
     // The dark pits of a rock the marks took beside the object give way.
     releaseGroundPits(share, body, object, width, height);
 }

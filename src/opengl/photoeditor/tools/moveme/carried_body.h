@@ -1,6 +1,7 @@
 #pragma once
 
 #include "opengl/photoeditor/tools/moveme/carried_ground_estimate.h"
+#include "opengl/photoeditor/tools/moveme/carried_object.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,7 +27,10 @@ namespace moveme::carried {
 /// there. What the colours keep but the body gives up to the ground, in
 /// pieces lying along the marks' outline, the lit windows behind the
 /// object, gives way. An object too small to tell a body from its ground
-/// is all body.
-void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, int width, int height);
+/// is all body. Where the picture's border is not the photo's edge
+/// (`photoEdges`), the marks ran along it: the ground lay just beyond, and
+/// what of it the marks carried along that border is the ground too.
+void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, int width, int height,
+                        const MoveMePhotoEdges& photoEdges = {});
 
 } // namespace moveme::carried

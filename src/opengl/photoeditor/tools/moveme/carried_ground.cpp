@@ -344,7 +344,7 @@ namespace moveme {
 
 using namespace carried;
 
-std::vector<float> objectShare(const std::uint8_t* object, int width, int height)
+std::vector<float> objectShare(const std::uint8_t* object, int width, int height, const MoveMePhotoEdges& photoEdges)
 {
     if (!object || width <= 0 || height <= 0)
         return {};
@@ -422,7 +422,7 @@ std::vector<float> objectShare(const std::uint8_t* object, int width, int height
     // refinement, too, takes it for ground joined to the outline. When in
     // doubt the object keeps its own pixels.
     std::vector<float> share = shareOver(object, carried, inObject, width, height);
-    keepTheRefinedBody(share, object, width, height);
+    keepTheRefinedBody(share, object, width, height, photoEdges);
     return share;
 }
 

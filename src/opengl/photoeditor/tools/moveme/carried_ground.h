@@ -1,6 +1,7 @@
 #pragma once
 
 #include "opengl/glutils/matrix4.h"
+#include "opengl/photoeditor/tools/moveme/carried_object.h"
 
 #include <cstdint>
 #include <vector>
@@ -43,7 +44,10 @@ void matchCarriedGround(std::uint8_t* stamped, const std::uint8_t* ground, const
 /// body, a gap or a thing standing on it, are those of the photo the object
 /// was lifted from; so this is reckoned on the object's own pixels, as they
 /// lay there and the right way up, however it is enlarged or turned since.
-std::vector<float> objectShare(const std::uint8_t* object, int width, int height);
+/// Where its picture's border is not the photo's edge (`photoEdges`), the
+/// marks ran along it, with the ground just beyond.
+std::vector<float> objectShare(const std::uint8_t* object, int width, int height,
+                               const MoveMePhotoEdges& photoEdges = {});
 
 /// `share`, reckoned on the object's own `ownWidth` × `ownHeight` pixels,
 /// where it lies in the photo's pixels (`x`, `y`, `width`, `height`) under

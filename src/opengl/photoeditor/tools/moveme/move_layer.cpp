@@ -244,6 +244,7 @@ void MoveObjectLayer::copyTo(ImageSplitLayer* other) const
     layer->smoothness = smoothness;
     layer->m_saturation = m_saturation;
     layer->m_max_norm_grad_dist = m_max_norm_grad_dist;
+    layer->m_photoEdges = m_photoEdges;
     layer->scissor_is_enable = scissor_is_enable;
 }
 

@@ -2,6 +2,7 @@
 
 #include "algorithms/mask_region_analyzer.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/tools/moveme/carried_object.h"
 
 #include <array>
 #include <cstdint>
@@ -127,6 +128,10 @@ public:
     float maxNormGradDist() const { return m_max_norm_grad_dist; }
     bool isLoaded() const { return is_loaded; }
     const std::array<float, 2>& objectPosition() const { return obj_pos; }
+    /// Which sides of the object's picture lay on its photo's edge when it
+    /// was lifted; none for a picture taken up whole.
+    const MoveMePhotoEdges& photoEdges() const { return m_photoEdges; }
+    void setPhotoEdges(const MoveMePhotoEdges& edges) { m_photoEdges = edges; }
 
     /// Ramps alpha from 0 on every outline point to full `radius` pixels
     /// inside; traces the outlines of alpha ≥ 231 when none are given.
@@ -147,6 +152,7 @@ protected:
     float m_saturation = 0;
     float m_max_norm_grad_dist = 0;
     std::optional<float> m_featheredRamp;
+    MoveMePhotoEdges m_photoEdges;
     bool scissor_is_enable = false;
     bool m_blend = true;
 };

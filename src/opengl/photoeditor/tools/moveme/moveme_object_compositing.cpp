@@ -234,8 +234,8 @@ bool MoveMePhotoEditorTool::renderObjectIntoImage()
             if (!drawn.empty() && ownPixels > 0) {
                 std::vector<std::uint8_t> pixels(ownPixels * 4);
                 own->readRect(pixels.data(), own->m_image_startx, own->m_image_starty, ow, oh, 0, false);
-                share = moveme::shareInPhoto(moveme::objectShare(pixels.data(), ow, oh), ow, oh, *layer->getMatrix(),
-                                             area.x, area.y, area.w, area.h);
+                share = moveme::shareInPhoto(moveme::objectShare(pixels.data(), ow, oh, layer->photoEdges()), ow, oh,
+                                             *layer->getMatrix(), area.x, area.y, area.w, area.h);
                 stamped.resize(bytes);
             }
         } catch (const PEMemoryError& error) {
@@ -406,6 +406,7 @@ std::optional<MoveMeCarriedObject> MoveMePhotoEditorTool::carryObjectAway()
     carried.edgeSize = layer->edgeSize();
     carried.smoothness = layer->getSmoothness();
     carried.edgeRamp = layer->maxNormGradDist();
+    carried.photoEdges = layer->photoEdges();
     return carried;
 }
 
@@ -424,6 +425,7 @@ bool MoveMePhotoEditorTool::takeUpCarriedObject(MoveMeCarriedObject carried)
         // Where and how it lay on its own photo, then put in the middle of
         // this one, keeping its share of the canvas.
         layer->setMatrix(carried.layerToImage);
+        layer->setPhotoEdges(carried.photoEdges);
         parameter("transparency")->value[0] = carried.transparency;
         parameter("saturation")->value[0] = carried.saturation;
         parameter("edge_size")->value[0] = carried.edgeSize;

@@ -369,6 +369,10 @@ void MoveMePhotoEditorTool::extractObjectFromSelection()
         }
         if (built) {
             layer->getImageSplit()->saveAllTilesToFiles(0, 0);
+            layer->setPhotoEdges({.left = region[0] <= 0,
+                                  .top = region[1] <= 0,
+                                  .right = region[2] >= static_cast<float>(W - 1),
+                                  .bottom = region[3] >= static_cast<float>(H - 1)});
             layer->transformBy(0, 0, r[0] - layer->objectPosition()[0], r[1] - layer->objectPosition()[1], 0, 1);
             m_state.layer_id = layer->getLayerId();
             PhotoEditorLayerArray* layers = m_editor->getLayerArray();
