@@ -1,7 +1,10 @@
 // The Move Me tool's plane geometry and the object layers' arithmetic that
 // needs no GL: polygon clipping, rectangles, the feathered edge, the edge
-// band, angles, resting turns and the touch record.
+// band, angles, resting turns and the touch record; what an object layer
+// keeps through a session.
 
+#include "opengl/photoeditor/session/session_document.h"
+#include "opengl/photoeditor/session/session_storage_impl.h"
 #include "opengl/photoeditor/tools/moveme/move_geometry.h"
 #include "opengl/photoeditor/tools/moveme/move_layer.h"
 #include "opengl/photoeditor/tools/moveme/move_object_layer_with_selection.h"
@@ -181,6 +184,29 @@ TEST(MoveMeTouches, AThirdFingerMakesTheLayerForgetBoth)
     EXPECT_EQ(layer.secondTouchId(), -1);
     layer.touchBegan(4, 40, 40, handled);
     EXPECT_EQ(layer.firstTouchId(), 4) << "the next finger is the first again";
+}
+
+TEST(MoveMeObjectSession, TheSidesOnThePhotosEdgeComeBackWithTheObject)
+{
+    MoveObjectLayer lifted(7);
+    lifted.setPhotoEdges({.left = true, .top = false, .right = false, .bottom = true});
+    session::SessionRegistry registry;
+    auto document = session::SessionDocument::createEmpty();
+    MainSessionStorage save(document, registry);
+    save.serializeObject3("object", &lifted, true);
+    const std::string text = document->print();
+
+    session::SessionRegistry loadRegistry;
+    auto parsed = session::SessionDocument::parse(text);
+    MainSessionStorage load(parsed, loadRegistry);
+    load.setLoading(true);
+    MoveObjectLayer continued(7);
+    load.serializeObject3("object", &continued, true);
+    const MoveMePhotoEdges& edges = continued.photoEdges();
+    EXPECT_TRUE(edges.left);
+    EXPECT_FALSE(edges.top);
+    EXPECT_FALSE(edges.right);
+    EXPECT_TRUE(edges.bottom) << text;
 }
 
 }  // namespace

@@ -170,6 +170,12 @@ void MoveObjectLayer::serialize(SessionStorage* storage)
     serializeValue(storage, "saturation", m_saturation);
     serializeValue(storage, "max_norm_grad_dist", m_max_norm_grad_dist);
     serializeValue(storage, "scissor_is_enable", scissor_is_enable);
+    // The merge tells the photo's edge from the marks' line by these: an
+    // object continued from a session must be merged as it would have been.
+    serializeValue(storage, "photo_edge_left", m_photoEdges.left);
+    serializeValue(storage, "photo_edge_top", m_photoEdges.top);
+    serializeValue(storage, "photo_edge_right", m_photoEdges.right);
+    serializeValue(storage, "photo_edge_bottom", m_photoEdges.bottom);
 }
 
 PhotoEditorLayer* MoveObjectLayer::clone() const
