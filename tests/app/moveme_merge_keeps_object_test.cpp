@@ -512,8 +512,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The crouching woman, loose, moved: the pale rock the lasso took
         // between her sleeve, the camera and its strap stays, ending at
         // the strap in a hard edge (24.6 % of it off the ground there). The
-        // strap closes it off from the ground beyond, the refinement holds
-        // it as her body, and the colours take what lies under the camera
-        // for something standing on her hand, column by column.
+        // colours give up most of it (they keep 28 %, its flat stones),
+        // but the refinement holds all of it as her body, and the rock
+        // beyond the strap too, so that what it gives up to the ground lies
+        // more than 12 pixels from it; and what the colours give up there is
+        // one piece with her dark trousers and jeans, which the body must
+        // keep, so the body's hold on it stands.
         womanLooseMovedLeaving("CrouchingWomanLooseMovedLeavesTheRockByTheStrap", kRockByTheStrap)),
     [](const auto& info) { return std::string(info.param.name); });
