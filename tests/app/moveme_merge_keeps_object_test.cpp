@@ -2,12 +2,12 @@
 // hand does, through the window: a sail and its mast against the sky and
 // the far buildings, a dandelion with its stem down to the photo's edge, a
 // dark tree on the scrub, a bare tree in it, a crouching woman on the
-// rocks, a pitted rock at the photo's edge, a lit sign in its kiosk and a
-// date stamp over a hedge. Each object's own pixels are traced on the
-// photo (an outline, and the colours in it that are the object's, not the
-// ground's); merged where it was put, every one of them keeps its own
-// colour, and what the lasso took of the ground round it gives way to the
-// new ground.
+// rocks, a pitted rock at the photo's edge, a lit sign in its kiosk, a
+// date stamp over a hedge and a grazing antelope on the lawn. Each
+// object's own pixels are traced on the photo (an outline, and the
+// colours in it that are the object's, not the ground's); merged where it
+// was put, every one of them keeps its own colour, and what the lasso took
+// of the ground round it gives way to the new ground.
 
 #include "app/document_photo.h"
 #include "app/retouch_app_delegate.h"
@@ -216,6 +216,20 @@ const std::vector<PixelPoint> kPosterTreeCrown = {
     {2310, 560}, {2350, 500}, {2430, 460}, {2500, 458}, {2560, 490}, {2600, 550}, {2635, 600},
     {2630, 650}, {2590, 700}, {2500, 720}, {2420, 715}, {2330, 700}, {2290, 650}, {2290, 600}};
 bool crownScribble(const std::uint8_t* p) { return int(p[0]) > int(p[2]) + 25; }
+
+// The grazing antelope in the middle of the lawn, lassoed loosely: its
+// tan body, its legs with their shaded sides and its lowered head, all
+// browner than the lawn.
+const std::vector<PixelPoint> kAntelopeLasso = {
+    {1530, 1205}, {1580, 1195}, {1640, 1205}, {1690, 1220}, {1715, 1250}, {1745, 1285}, {1772, 1318},
+    {1778, 1370}, {1762, 1402}, {1720, 1404}, {1690, 1396}, {1672, 1378}, {1652, 1402}, {1620, 1406},
+    {1590, 1402}, {1545, 1402}, {1530, 1380}, {1535, 1320}, {1524, 1270}, {1530, 1205}};
+const std::vector<PixelPoint> kAntelope = {
+    {1550, 1230}, {1570, 1215}, {1610, 1220}, {1660, 1232}, {1685, 1255}, {1710, 1295}, {1740, 1305},
+    {1750, 1330}, {1757, 1380}, {1740, 1387}, {1725, 1365}, {1705, 1340}, {1690, 1315}, {1695, 1375},
+    {1685, 1377}, {1672, 1325}, {1660, 1310}, {1652, 1330}, {1647, 1385}, {1635, 1385}, {1635, 1310},
+    {1610, 1300}, {1590, 1290}, {1575, 1310}, {1570, 1380}, {1552, 1377}, {1547, 1315}, {1550, 1270}};
+bool antelopeBrown(const std::uint8_t* p) { return int(p[0]) > int(p[1]) + 12; }
 
 class MoveMeMergeKeepsTheObject : public support::MoveMeWindow,
                                   public ::testing::WithParamInterface<MergedObject> {
@@ -509,6 +523,25 @@ INSTANTIATE_TEST_SUITE_P(
         // A loose rectangle, moved up onto the sunlit hillside.
         MergedObject{"BareTreeInARectangleMovedUp", "landscape_desert.jpg", kBareTreeRectangle, false, kBareTrunk,
                      darkBark, -760, -460, 0, kBareTreeReach},
+        // The grazing antelope, loose, merged where it lies over the lawn
+        // the hole is filled with: the lawn shows through the shaded side
+        // of its hind leg, between thigh and shin, and along its rump (the
+        // largest patch lost 132 to 134 pixels, 94.6 to 94.8 % kept, in two
+        // runs). The colours give that shade up, darker than the object
+        // and nearer the lawn, and break it into pieces too thin for the
+        // body's hold on them to stand. Holding what the colours give up where the body is thick
+        // and the refinement holds it, when it is far darker than the
+        // ground there, mends it (a patch of 43, 97.3 % kept) but brings
+        // back the river's pale glints under the float on the desert (54,
+        // 88 and 188 pixels where 3, 3 and 12 may stay); held only where
+        // it is off the lawn's tint, the shade keeps its gap.
+        MergedObject{.name = "AntelopeLooseWhereItLies",
+                     .photo = "lawn_antelopes.jpg",
+                     .lasso = kAntelopeLasso,
+                     .optimized = false,
+                     .outline = kAntelope,
+                     .own = antelopeBrown,
+                     .patch = 60},
         // The crouching woman, loose, moved: the pale rock the lasso took
         // between her sleeve, the camera and its strap stays, ending at
         // the strap in a hard edge (24.6 % of it off the ground there). The
