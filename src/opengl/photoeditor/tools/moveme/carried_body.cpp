@@ -89,6 +89,17 @@ constexpr float kFewOfTheKept = 1.0f / 40.0f;
 /// ... and on the whole darker than the ground round it by this share of
 /// the ground's lightness.
 constexpr float kPitDepth = 0.3f;
+/// The object's inside lies this many pixels away from the pieces given
+/// way and from where it does not reach.
+constexpr int kInsideBy = 16;
+/// Colours are told apart in steps of this many levels in each channel ...
+constexpr int kColourStep = 8;
+/// ... and are the object's where its inside holds this many pixels of
+/// them, or of the next step.
+constexpr int kSeenColour = 3;
+/// An inside of fewer pixels than this share of what is kept, a thin
+/// object's, does not tell its colours.
+constexpr float kFewInside = 0.1f;
 
 /// The object's picture at a cell of `f` × `f` of its pixels: their mean
 /// colour, and whether the object reaches most of them.
@@ -492,13 +503,14 @@ void releaseAlongTheMarksBorder(std::vector<float>& share, const Body& body, con
 /// far inside, beside the object's own parts that the refinement misses,
 /// stays; and where the marks were drawn closer, through a part of the
 /// object, what they cut through is the object's, but for what they carried
-/// along the picture's border where they ran along it.
-void releaseCarriedPieces(std::vector<float>& share, const Body& body, const std::uint8_t* object, int width,
-    int height, const MoveMePhotoEdges& edges)
+/// along the picture's border where they ran along it. Answers what it let go.
+std::vector<std::uint8_t> releaseCarriedPieces(std::vector<float>& share, const Body& body,
+    const std::uint8_t* object, int width, int height, const MoveMePhotoEdges& edges)
 {
+    std::vector<std::uint8_t> released(std::size_t(width) * height, 0);
     if (!body.bandIsGround) {
         releaseAlongTheMarksBorder(share, body, object, width, height, edges);
-        return;
+        return released;
     }
     const auto alongTheOutline = [&](int x, int y, std::size_t i) {
         return object[i * 4 + 3] < 255 || x == 0 || y == 0 || x == width - 1 || y == height - 1;
@@ -514,8 +526,89 @@ void releaseCarriedPieces(std::vector<float>& share, const Body& body, const std
         }
         if (float(along) >= kAlongTheOutline * float(members.size()))
             for (const std::size_t i : members)
-                share[i] = 0.0f;
+                share[i] = 0.0f, released[i] = 1;
     }
+    return released;
+}
+
+/// The colours a part of the object holds, each in steps of a few levels
+/// in every channel, grown by a step: whether a colour is among them.
+class Palette {
+public:
+    explicit Palette(const std::vector<std::array<float, 3>>& colours)
+    {
+        std::vector<std::uint16_t> seen(m_of.size(), 0);
+        for (const std::array<float, 3>& c : colours) {
+            std::uint16_t& n = seen[cell(step(c[0]), step(c[1]), step(c[2]))];
+            n = std::uint16_t(std::min(int(n) + 1, 65535));
+        }
+        for (int r = 0; r < kSteps; ++r)
+            for (int g = 0; g < kSteps; ++g)
+                for (int b = 0; b < kSteps; ++b) {
+                    if (seen[cell(r, g, b)] < kSeenColour)
+                        continue;
+                    for (int rr = std::max(r - 1, 0); rr <= std::min(r + 1, kSteps - 1); ++rr)
+                        for (int gg = std::max(g - 1, 0); gg <= std::min(g + 1, kSteps - 1); ++gg)
+                            for (int bb = std::max(b - 1, 0); bb <= std::min(b + 1, kSteps - 1); ++bb)
+                                m_of[cell(rr, gg, bb)] = 1;
+                }
+    }
+    bool holds(const std::array<float, 3>& c) const { return m_of[cell(step(c[0]), step(c[1]), step(c[2]))] != 0; }
+
+private:
+    static constexpr int kSteps = 256 / kColourStep;
+    static int step(float v) { return std::clamp(int(v) / kColourStep, 0, kSteps - 1); }
+    static std::size_t cell(int r, int g, int b) { return (std::size_t(r) * kSteps + std::size_t(g)) * kSteps + std::size_t(b); }
+    std::vector<std::uint8_t> m_of = std::vector<std::uint8_t>(std::size_t(kSteps) * kSteps * kSteps, 0);
+};
+
+/// Lowers `share` to 0 where what it keeps, reached from the carried
+/// pieces given way (`released`) through what it keeps, is of colours
+/// found nowhere inside the object, well away from those pieces and from
+/// where it does not reach: what the marks cut through may stand before
+/// the object, a roof before a tower's foot, and its tan gable and dark
+/// ridge go with it. The object's own parts along those pieces are of its
+/// colours, and stop it; an object with too little inside to tell its
+/// colours by is left as it is.
+void releaseWhatStandsBeforeIt(std::vector<float>& share, const std::vector<std::uint8_t>& released,
+    const std::uint8_t* object, int width, int height)
+{
+    const std::size_t count = std::size_t(width) * height;
+    std::vector<std::size_t> front;
+    for (std::size_t i = 0; i < count; ++i)
+        if (released[i])
+            front.push_back(i);
+    if (front.empty())
+        return;
+    std::vector<float> kept(count, 0.0f), clear(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i) {
+        kept[i] = share[i] >= 0.5f ? 1.0f : 0.0f;
+        clear[i] = kept[i] > 0 && !released[i] ? 1.0f : 0.0f;
+    }
+    const LocalMean smooth = localMean(object, kept, width, height, 1);
+    const std::vector<float> inside = boxExtreme<false>(clear, width, height, kInsideBy);
+    std::vector<std::array<float, 3>> insideColours;
+    std::size_t keptCount = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        keptCount += kept[i] > 0;
+        if (inside[i] > 0)
+            insideColours.push_back(smooth.colour[i]);
+    }
+    if (float(insideColours.size()) < kFewInside * float(keptCount))
+        return;
+    const Palette ofTheObject(insideColours);
+    const std::vector<int> steps = stepsFrom(
+        std::move(front),
+        [&](std::size_t j) { return kept[j] > 0 && !released[j] && !ofTheObject.holds(smooth.colour[j]); },
+        int(count), width, height);
+    std::vector<float> away(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i)
+        away[i] = steps[i] > 0 ? 1.0f : 0.0f;
+    // With the soft rim round it, which would draw its outline.
+    const std::vector<float> rim = boxExtreme<true>(away, width, height, 1);
+    for (std::size_t i = 0; i < count; ++i)
+        if (away[i] > 0 || (rim[i] > 0 && share[i] < 0.5f))
+            share[i] = 0.0f;
 }
 
 /// The ground round each pixel as the marks' soft band gives it, within
@@ -772,7 +865,10 @@ void keepTheRefinedBody(std::vector<float>& share, const std::uint8_t* object, i
     // it, in pieces that reach the marks' outline, is ground the marks cut
     // out of a larger piece of it: a lit window behind the object, a glow
     // or the pale rocks beyond it.
-    releaseCarriedPieces(share, body, object, width, height, notTheLine);
+    const std::vector<std::uint8_t> released = releaseCarriedPieces(share, body, object, width, height, notTheLine);
+    // What the marks cut through may stand before the object, and what
+    // lies on it, of other colours than the object's, goes with it.
+    releaseWhatStandsBeforeIt(share, released, object, width, height);
     // The object's reflection hanging under it, which the body may hold as
     // the object, marks drawn as a loose box having only their band for
     // the ground, gives way.
