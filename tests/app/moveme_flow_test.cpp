@@ -2436,14 +2436,31 @@ const std::vector<PixelPoint> kTug = {
     {735, 1060},  {838, 1055},  {838, 905},   {850, 893},   {1195, 890},  {1200, 990},  {1310, 1000}, {1310, 1120},
     {1200, 1125}, {1120, 1150}, {1115, 1250}, {880, 1255},  {760, 1245},  {740, 1190},  {725, 1130},  {725, 1075}};
 
+/// Its upper works above the wheelhouse: the rails round the top deck with
+/// the lamp and the orange tubes, the mast before it, the tall mast and
+/// the pole behind, as boxes (x0, y0, x1, y1) round each.
+constexpr std::array<std::array<int, 4>, 4> kTugUpperWorks{{
+    {880, 815, 1125, 895}, {885, 700, 900, 895}, {1025, 680, 1055, 895}, {1100, 770, 1120, 895}}};
+
+bool onTheTugsUpperWorks(int x, int y)
+{
+    return std::any_of(kTugUpperWorks.begin(), kTugUpperWorks.end(),
+                       [&](const auto& b) { return x >= b[0] && y >= b[1] && x <= b[2] && y <= b[3]; });
+}
+
 const LassoedSubject kRiverTug{
     [](const fs::path& samples, const std::string&) { return samples / "photos" / "river_boats.jpg"; },
-    [](int x, int y, const std::uint8_t*) { return insidePolygon(kTug, float(x) + 0.5f, float(y) + 0.5f); },
+    [](int x, int y, const std::uint8_t*) {
+        return insidePolygon(kTug, float(x) + 0.5f, float(y) + 0.5f) || onTheTugsUpperWorks(x, y);
+    },
+    // Its superstructure with the windows, the funnel and the rear rail
+    // over its after deck, and the upper works the lasso takes in.
     [](int x, int y, const std::uint8_t* rgb) {
         const bool superstructure = x >= 840 && x <= 1195 && y >= 895 && y <= 1118;
-        const bool afterDeck = x > 1195 && x <= 1305 && y >= 1045 && y <= 1118;
-        return (superstructure || afterDeck) && grey(rgb) >= 80 &&
-               insidePolygon(kTug, float(x) + 0.5f, float(y) + 0.5f);
+        const bool afterDeck = x > 1195 && x <= 1305 && y >= 985 && y <= 1118;
+        return grey(rgb) >= 80 && (((superstructure || afterDeck) &&
+                                    insidePolygon(kTug, float(x) + 0.5f, float(y) + 0.5f)) ||
+                                   onTheTugsUpperWorks(x, y));
     },
     0, 0};
 
@@ -2666,6 +2683,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // with the lasso as drawn or refined.
                       HandLasso{"TugLooseMoved", &kRiverTug, kTugLoose, false, {{{-80, 25}}, 0, 0}, 0.9, 16.0},
                       HandLasso{"TugLooseMovedOptimized", &kRiverTug, kTugLoose, true, {{{-80, 25}}, 0, 0}, 0.9, 16.0},
+                      // Lassoed tight and refined, its white funnel and
+                      // wheelhouse, a little darker than the pale water
+                      // and of its tint, meet the refined outline along
+                      // their own edge, and stay.
+                      HandLasso{"TugTightMovedOptimized", &kRiverTug, kTug, true, {{{-300, 0}}, 0, 0}, 0.97, 16.0},
                       HandLasso{"AntelopeLooseMovedAndEnlarged", &kLawnAntelope, kAntelopeLoose, false,
                                 {{{-200, 100}}, 39, 0}, 0.9},
                       HandLasso{"AntelopeLooseInPlace", &kLawnAntelope, kAntelopeLoose, false, {{{0, 0}}, 0, 0},
@@ -2675,17 +2697,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Still wrong: the wobbly lasso, refined, cuts the crane off, and the
 // pale water it keeps between the funnel and the cabin comes along as a
 // pale patch beside the cabin (a step of 28 levels at the worst sector).
-// The tug lassoed tight round its hull and superstructure, refined and
-// moved left onto the open water, loses its white funnel (93.7 and
-// 95.5 % of its superstructure kept in two runs, the refined selection
-// differing between them): its shaded white is a little darker than the
-// pale water and of its tint, so the colours give the whole superstructure
-// up, and the refinement of the object's own picture, which holds the
-// wheelhouse, gives the funnel up to the water beyond the marks it touches.
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Open, MoveMeHandLasso,
-    ::testing::Values(HandLasso{"BoatWobblyOverTheBowOptimized", &kRiverBoat, kBoatWobblyOverTheBow, true},
-                      HandLasso{"TugTightMovedOptimized", &kRiverTug, kTug, true, {{{-300, 0}}, 0, 0}, 0.97, 16.0}),
+    ::testing::Values(HandLasso{"BoatWobblyOverTheBowOptimized", &kRiverBoat, kBoatWobblyOverTheBow, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {

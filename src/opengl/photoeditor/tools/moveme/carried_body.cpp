@@ -16,6 +16,18 @@ namespace moveme::carried {
 
 namespace {
 
+/// The ground beyond the marks runs on across their outline, inside them,
+/// where the mean colour of a piece the refinement gives up, over this
+/// many cells round a cell of it on the outline, lies within `kSeamless`
+/// of the mean of the ground beyond there, as a root mean square over the
+/// channels ...
+constexpr int kSeamReach = 3;
+constexpr float kSeamless = 15.0f;
+/// ... and a piece is that ground where it does so along at least this
+/// share of the outline it meets, or where it is more than this share of
+/// what the marks hold: the refinement then tells no body from its ground.
+constexpr float kRunsOn = 0.5f;
+constexpr float kMostOfTheMarks = 0.5f;
 /// The working copy is about this many pixels on its longer side, as the
 /// refinement's own.
 constexpr int kWorkingSide = 400;
@@ -101,6 +113,34 @@ constexpr int kSeenColour = 3;
 /// object's, does not tell its colours.
 constexpr float kFewInside = 0.1f;
 
+/// The pieces of `mask` (4-neighbours): each pixel's piece, -1 outside
+/// it, and the pixels of each.
+struct Pieces {
+    std::vector<int> of;
+    std::vector<std::vector<std::size_t>> members;
+};
+
+template <class InMask>
+Pieces piecesOf(InMask inMask, int w, int h)
+{
+    const std::size_t count = std::size_t(w) * h;
+    Pieces out { std::vector<int>(count, -1), {} };
+    for (std::size_t start = 0; start < count; ++start) {
+        if (!inMask(start) || out.of[start] >= 0)
+            continue;
+        const int label = int(out.members.size());
+        std::vector<std::size_t> members { start };
+        out.of[start] = label;
+        for (std::size_t k = 0; k < members.size(); ++k)
+            forEachNeighbour(members[k], w, h, [&](std::size_t j) {
+                if (inMask(j) && out.of[j] < 0)
+                    out.of[j] = label, members.push_back(j);
+            });
+        out.members.push_back(std::move(members));
+    }
+    return out;
+}
+
 /// The object's picture at a cell of `f` × `f` of its pixels: their mean
 /// colour, and whether the object reaches most of them.
 struct WorkingCopy {
@@ -132,6 +172,72 @@ WorkingCopy workingCopy(const std::uint8_t* object, int width, int height, int f
             copy.inside[std::size_t(cy) * w + cx] = 2 * reached > n;
         }
     return copy;
+}
+
+/// Which cells of the working copy are the ground: of what the refinement
+/// gives up (`labels`), the pieces that reach the ground beyond the marks
+/// and run on as that ground across most of the outline they meet. Marks
+/// drawn loosely, or cut through the ground, leave the same ground on
+/// both sides of their outline; refined marks run along the object's own
+/// edge, and a piece that meets them mostly along an edge, a white funnel
+/// in the shade by pale water, is the object's however near the ground's
+/// its colours are. A piece that is most of what the marks hold tells no
+/// body, and with the marks' own band taken as the ground, every piece
+/// that reaches it is the ground.
+std::vector<std::uint8_t> groundCells(const WorkingCopy& copy, const std::vector<std::uint8_t>& labels,
+    bool bandIsGround)
+{
+    const int w = copy.w, h = copy.h;
+    const std::size_t cells = std::size_t(w) * h;
+    const auto beyond = [&](std::size_t j) { return labels[j] == KGrabCutBackground; };
+    const Pieces pieces = piecesOf(
+        [&](std::size_t i) { return copy.inside[i] && labels[i] == KGrabCutProbableBackground; }, w, h);
+    std::vector<std::uint8_t> ground(cells, 0);
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < cells; ++i) {
+        ground[i] = beyond(i);
+        held += copy.inside[i];
+    }
+    // The mean colour of the cells round `i`, within the reach of a seam,
+    // that `in` takes.
+    const auto meanRound = [&](std::size_t i, auto in) {
+        const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+        std::array<float, 3> sum { 0, 0, 0 };
+        int n = 0;
+        for (int yy = std::max(y - kSeamReach, 0); yy <= std::min(y + kSeamReach, h - 1); ++yy)
+            for (int xx = std::max(x - kSeamReach, 0); xx <= std::min(x + kSeamReach, w - 1); ++xx) {
+                if (!in(std::size_t(yy) * w + xx))
+                    continue;
+                const std::uint8_t* c = copy.picture.pixel(xx, yy);
+                for (int k = 0; k < 3; ++k)
+                    sum[k] += float(c[k]);
+                ++n;
+            }
+        for (int k = 0; k < 3; ++k)
+            sum[k] /= float(std::max(n, 1));
+        return sum;
+    };
+    for (std::size_t p = 0; p < pieces.members.size(); ++p) {
+        std::size_t meets = 0, runsOn = 0;
+        for (const std::size_t i : pieces.members[p]) {
+            bool onTheOutline = false;
+            forEachNeighbour(i, w, h, [&](std::size_t j) { onTheOutline = onTheOutline || beyond(j); });
+            if (!onTheOutline)
+                continue;
+            ++meets;
+            const std::array<float, 3> in = meanRound(i, [&](std::size_t j) { return pieces.of[j] == int(p); });
+            const std::array<float, 3> out = meanRound(i, beyond);
+            float apart = 0;
+            for (int k = 0; k < 3; ++k)
+                apart += (in[k] - out[k]) * (in[k] - out[k]);
+            runsOn += std::sqrt(apart / 3.0f) < kSeamless;
+        }
+        const bool most = float(pieces.members[p].size()) > kMostOfTheMarks * float(held);
+        if (meets > 0 && (bandIsGround || most || float(runsOn) >= kRunsOn * float(meets)))
+            for (const std::size_t i : pieces.members[p])
+                ground[i] = 1;
+    }
+    return ground;
 }
 
 /// How much the body holds each pixel, 0 to 1, with its edge widened by
@@ -245,18 +351,12 @@ Body refinedBody(const std::uint8_t* object, int width, int height, const MoveMe
     algorithms::Random random;
     algorithms::grabCutCore(copy.picture, labels, kPasses, random, {});
 
-    // The ground is what the refinement gives up and reaches the ground
-    // beyond the marks through what it gives up; the rest is the body.
-    std::vector<std::size_t> front;
-    for (std::size_t i = 0; i < cells; ++i)
-        if (labels[i] == KGrabCutBackground)
-            front.push_back(i);
-    const std::vector<int> reached = stepsFrom(
-        std::move(front), [&](std::size_t j) { return labels[j] == KGrabCutProbableBackground; }, int(cells),
-        w, h);
+    // The ground is what the refinement gives up and runs on from the
+    // ground beyond the marks; the rest is the body.
+    const std::vector<std::uint8_t> givenUp = groundCells(copy, labels, out.bandIsGround);
     std::vector<float> body(cells, 0.0f);
     for (std::size_t i = 0; i < cells; ++i)
-        body[i] = copy.inside[i] && reached[i] < 0 ? 1.0f : 0.0f;
+        body[i] = copy.inside[i] && !givenUp[i] ? 1.0f : 0.0f;
     // The refinement's edge may miss the object's by a cell.
     const std::vector<float> core = body;
     body = boxExtreme<true>(body, w, h, 1);
@@ -274,34 +374,6 @@ Body refinedBody(const std::uint8_t* object, int width, int height, const MoveMe
     for (std::size_t i = 0; i < count; ++i)
         if (object[i * 4 + 3] == 0)
             out.held[i] = 0.0f;
-    return out;
-}
-
-/// The pieces of `mask` (4-neighbours): each pixel's piece, -1 outside
-/// it, and the pixels of each.
-struct Pieces {
-    std::vector<int> of;
-    std::vector<std::vector<std::size_t>> members;
-};
-
-template <class InMask>
-Pieces piecesOf(InMask inMask, int w, int h)
-{
-    const std::size_t count = std::size_t(w) * h;
-    Pieces out { std::vector<int>(count, -1), {} };
-    for (std::size_t start = 0; start < count; ++start) {
-        if (!inMask(start) || out.of[start] >= 0)
-            continue;
-        const int label = int(out.members.size());
-        std::vector<std::size_t> members { start };
-        out.of[start] = label;
-        for (std::size_t k = 0; k < members.size(); ++k)
-            forEachNeighbour(members[k], w, h, [&](std::size_t j) {
-                if (inMask(j) && out.of[j] < 0)
-                    out.of[j] = label, members.push_back(j);
-            });
-        out.members.push_back(std::move(members));
-    }
     return out;
 }
 

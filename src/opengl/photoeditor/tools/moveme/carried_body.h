@@ -21,7 +21,11 @@ namespace moveme::carried {
 /// ground beyond the marks (or, where the picture holds too little of it,
 /// the marks' own outline band) as the ground; and every part that the
 /// refinement gives up but that no way through given-up pixels joins to
-/// the outline, a pocket inside the object. A thin piece of the body that
+/// the outline, a pocket inside the object, or that meets the outline
+/// mostly along an edge, where the ground beyond does not run on into it:
+/// refined marks follow the object's own edge, and what they hold there
+/// is the object's however near the ground's its colours are, a white
+/// funnel by pale water. A thin piece of the body that
 /// runs away from what the colours keep, a stem or the stroke of a digit,
 /// is kept too, and of a rim along it what is of the object's colours
 /// there. What the colours keep but the body gives up to the ground, in
