@@ -28,7 +28,8 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf recovery;
     char message[JMSG_LENGTH_MAX];
-    bool truncated;
+    bool truncated;     // the data ran out at the end of the file
+    bool brokenOff;     // the data ran into a marker inside the file
 };
 
 [[noreturn]] void onError(j_common_ptr cinfo)
@@ -43,10 +44,14 @@ void onMessage(j_common_ptr cinfo, int level)
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     if (level >= 0)
         return;  // trace messages
-    // A picture whose data ends early (at the end of the file or at the next
-    // marker) would be filled with grey: that is a broken file, not a warning.
-    if (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER)
+    // A picture whose data ends early would be filled with grey: that is a
+    // broken file, not a warning. Data that runs out at the end of the file
+    // was cut short; data broken off by a marker inside it is damaged (a cut
+    // file's end reads as a marker too, after the end of the file).
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF)
         err->truncated = true;
+    else if (cinfo->err->msg_code == JWRN_HIT_MARKER)
+        err->brokenOff = true;
     if (cinfo->err->num_warnings++ == 0) {
         char text[JMSG_LENGTH_MAX];
         (*cinfo->err->format_message)(cinfo, text);
@@ -119,6 +124,7 @@ public:
         m_err.pub.error_exit = onError;
         m_err.pub.emit_message = onMessage;
         m_err.truncated = false;
+        m_err.brokenOff = false;
         if (setupGuarded(bytes) != 0)
             fail("cannot read the JPEG header");
         if (!guardedHeader(&m_cinfo, &m_err)) {
@@ -177,8 +183,7 @@ public:
             if (!guardedStart(&m_cinfo, &m_err))
                 failInRows();
             m_started = true;
-            if (m_err.truncated)
-                throw CutShortError("the JPEG file ends before its picture does");
+            failIfBrokenOff();
             if (m_cmyk)
                 m_cmykRow.resize(static_cast<std::size_t>(m_size.width) * 4);
         }
@@ -187,8 +192,7 @@ public:
             std::uint8_t* row = rows + stride * i;
             if (!guardedScanline(&m_cinfo, &m_err, m_cmyk ? m_cmykRow.data() : row))
                 failInRows();
-            if (m_err.truncated)
-                throw CutShortError("the JPEG file ends before its picture does");
+            failIfBrokenOff();
             if (m_cmyk)
                 cmykToRgba(row);
         }
@@ -212,6 +216,16 @@ private:
         if (isUnsupportedCoding(m_err.pub.msg_code))
             throw UnsupportedPictureError(text);
         throw DecodeError(text);
+    }
+
+    /// Picture data that ended before its rows did: at the end of the file,
+    /// or at a marker inside it.
+    void failIfBrokenOff() const
+    {
+        if (m_err.truncated)
+            throw CutShortError("the JPEG file ends before its picture does");
+        if (m_err.brokenOff)
+            throw DamagedPictureError("the JPEG picture's data breaks off inside the file");
     }
 
     /// A failure in the picture data, once the header has been read.

@@ -15,7 +15,7 @@ enum class OpenRefusal {
     KJpegCodedRaw,      ///< a RAW file whose sensor data is JPEG-coded
     KJpegUnderRawName,  ///< a JPEG file with a camera RAW file's name
     KPngUnderRawName,   ///< a PNG file with a camera RAW file's name
-    KTiffUnderRawName,  ///< a TIFF picture, of no camera, with a camera RAW file's name
+    KTiffUnderRawName,  ///< a TIFF picture, no camera RAW, with a camera RAW file's name
     KCutShort,          ///< the file ends before the picture it describes
     KDamaged,           ///< the file is of a picture kind, its picture does not decode
     KEmptyFile,         ///< the file holds no bytes at all

@@ -250,12 +250,14 @@ void RAWImageProvider::refuse(const RawDecoder& decoder, std::span<const std::ui
     // name. Camera RAW files are TIFFs too, and the TIFF reader takes the
     // header of many a cut one by its preview's directory: a TIFF is told so
     // only when the decoder found nothing of a camera RAW's own in it (a
-    // sensor image, its layout, the maker's data). A make alone tells no
-    // camera RAW: cameras and converters write it into picture TIFFs. Nor
-    // does the decoder's reading past the end: a plain TIFF makes it look
-    // past the end too.
+    // sensor image, its layout, a DNG version). A make or a maker note alone
+    // tells no camera RAW: cameras write both into their picture TIFFs, and
+    // converters keep them. Nor does the decoder's reading past the end: a
+    // plain TIFF makes it look past the end too, unless it carries a maker
+    // note, which a cut RAW's first directory does.
     const RawFacts& facts = decoder.facts();
     const bool camera = identified || facts.cameraContent;
+    const bool cutCamera = facts.makerNote && facts.cutShort;
     const OpenRefusal renamed = imageio::refusalOfPictureUnderRawName(bytes);
     const bool tiff = renamed == OpenRefusal::KTiffUnderRawName;
     const bool cutTiff = renamed == OpenRefusal::KCutShort;
@@ -266,7 +268,7 @@ void RAWImageProvider::refuse(const RawDecoder& decoder, std::span<const std::ui
     else if (content == OpenRefusal::KEmptyFile || content == OpenRefusal::KNotAPicture ||
              content == OpenRefusal::KUnsupportedKind)
         m_refusal = content;
-    else if (tiff && !camera)
+    else if (tiff && !camera && !cutCamera)
         m_refusal = renamed;
     // The TIFF reader's "cut short" is weighed only for a TIFF that names
     // its maker: bytes after a bare TIFF header tell nothing of what they

@@ -117,7 +117,7 @@ constexpr int kPhotometricLinearRaw = 34892;
 
 bool holdsCameraContent(const rawdec_context& ctx)
 {
-    if (ctx.dng_version || ctx.maker_note || ctx.exif_cfa || ctx.filters != UINT_MAX)
+    if (ctx.dng_version || ctx.exif_cfa || ctx.filters != UINT_MAX)
         return true;
     const unsigned directories = std::min<unsigned>(ctx.ifd_count, std::size(ctx.ifds));
     return std::any_of(ctx.ifds, ctx.ifds + directories, [](const rawdec_tiff& ifd) {
@@ -138,6 +138,7 @@ void fillFacts(const rawdec_context& ctx, RawFacts& facts)
     facts.decodable = ctx.is_raw != 0;
     facts.jpegCodedData = ctx.load_raw == rawdec_skip_load_raw;
     facts.cameraContent = holdsCameraContent(ctx);
+    facts.makerNote = ctx.maker_note;
     facts.hasJpegThumbnail = ctx.thumb_offset && ctx.thumb_length && ctx.write_thumb == rawdec_jpeg_thumb &&
                              ctx.stream.peek(ctx.thumb_offset, 2).size() == 2 &&
                              ctx.stream.peek(ctx.thumb_offset, 2)[0] == 0xFF && ctx.stream.peek(ctx.thumb_offset, 2)[1] == 0xD8;

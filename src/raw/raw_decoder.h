@@ -35,10 +35,13 @@ struct RawFacts {
     /// The file ends before the structures or the sensor data it describes.
     bool cutShort = false;
     /// The decoder found what a camera RAW file has and a picture TIFF lacks:
-    /// a sensor image or its colour layout, a DNG version, or the maker's own
-    /// data. A camera's make alone is no such sign: cameras and converters
-    /// write it into ordinary TIFF pictures too.
+    /// a sensor image or its colour layout, or a DNG version. A camera's make
+    /// is no such sign, nor its maker note: cameras and converters write both
+    /// into ordinary TIFF pictures too.
     bool cameraContent = false;
+    /// The file carries a maker's own block of data, as camera RAW files and
+    /// the TIFF pictures that cameras write both do.
+    bool makerNote = false;
     bool hasJpegThumbnail = false;
     bool hasProfile = false;
     float isoSpeed = 0;

@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kMaxDirectories = 10;
 constexpr unsigned kMaxSonyBlock = 1u << 24;
+/// The photometric interpretation of samples that index a colour map.
+constexpr int kPhotometricPalette = 3;
 
 int orientationCode(unsigned value)
 {
@@ -760,6 +762,9 @@ int rawdec_parse_tiff(rawdec_context& ctx, std::int64_t base)
         if (!ctx.dng_version && rec.samples == 3 && rec.bytes && rec.bps != 14 && rec.bps != 2048)
             ctx.is_raw = 0;
         if (!ctx.dng_version && rec.bps == 8 && rec.comp == 1 && rec.phint == 1)
+            ctx.is_raw = 0;
+        // Indices into a colour map are a rendered picture's, never a sensor's.
+        if (!ctx.dng_version && rec.phint == kPhotometricPalette)
             ctx.is_raw = 0;
         if (rec.bps == 8 && rec.samples == 4)
             ctx.is_raw = 0;

@@ -101,10 +101,55 @@ struct TiffSpec {
     std::uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
     /// Sample s of pixel (x, y); the default counts where it is.
     std::uint8_t (*sample)(int x, int y, int s) = nullptr;
+    /// One sample a pixel, an index into a colour map of 256 colours.
+    bool palette = false;
+    /// The camera's make, as cameras and converters write it.
+    const char* make = nullptr;
+    /// A maker's own block, in an EXIF directory of its own after the picture.
+    std::vector<std::uint8_t> makerNote;
 };
 
 /// Sample s of pixel (x, y): a count that tells where it is.
 inline std::uint8_t tiffSample(int x, int y, int s) { return std::uint8_t((x * 3 + y * 11 + s * 70) & 0xFF); }
+
+/// The entry of `tag` in a little-endian classic TIFF's first directory.
+inline std::size_t tiffEntry(const std::vector<std::uint8_t>& t, std::uint16_t tag)
+{
+    const std::uint32_t ifd = std::uint32_t(t[4]) | std::uint32_t(t[5]) << 8 | std::uint32_t(t[6]) << 16 |
+                              std::uint32_t(t[7]) << 24;
+    const std::uint16_t count = std::uint16_t(t[ifd] | t[ifd + 1] << 8);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const std::size_t e = ifd + 2 + std::size_t(i) * 12;
+        if (std::uint16_t(t[e] | t[e + 1] << 8) == tag)
+            return e;
+    }
+    return 0;
+}
+
+/// Appends an EXIF directory holding `note` as its maker note and points the
+/// first directory's EXIF entry at it.
+inline void appendMakerNote(std::vector<std::uint8_t>& t, const std::vector<std::uint8_t>& note)
+{
+    const auto put16 = [&](std::uint16_t v) { t.insert(t.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); };
+    const auto put32 = [&](std::uint32_t v) {
+        t.insert(t.end(), {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)});
+    };
+    if (t.size() % 2)
+        t.push_back(0);
+    const auto exif = std::uint32_t(t.size());
+    put16(1);
+    put16(37500);  // maker note
+    put16(TIFF_UNDEFINED);
+    put32(std::uint32_t(note.size()));
+    put32(exif + 18);
+    put32(0);
+    t.insert(t.end(), note.begin(), note.end());
+    // As cameras write it: a long, where the library writes an IFD type.
+    const std::size_t entry = tiffEntry(t, TIFFTAG_EXIFIFD);
+    t[entry + 2] = TIFF_LONG;
+    t[entry + 3] = 0;
+    std::memcpy(&t[entry + 8], &exif, 4);
+}
 
 inline std::vector<std::uint8_t> makeTiff(const TiffSpec& spec)
 {
@@ -117,7 +162,21 @@ inline std::vector<std::uint8_t> makeTiff(const TiffSpec& spec)
     TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, std::uint32_t(spec.height));
     TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, spec.samples);
     TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, spec.bits);
-    TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, spec.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC,
+                 spec.palette ? PHOTOMETRIC_PALETTE : spec.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    if (spec.palette) {
+        std::vector<std::uint16_t> red(256), green(256), blue(256);
+        for (int i = 0; i < 256; ++i) {
+            red[std::size_t(i)] = std::uint16_t(i * 257);
+            green[std::size_t(i)] = std::uint16_t((255 - i) * 257);
+            blue[std::size_t(i)] = std::uint16_t(((i * 7) & 0xFF) * 257);
+        }
+        TIFFSetField(tif.get(), TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    }
+    if (spec.make)
+        TIFFSetField(tif.get(), TIFFTAG_MAKE, spec.make);
+    if (!spec.makerNote.empty())
+        TIFFSetField(tif.get(), TIFFTAG_EXIFIFD, std::uint64_t{0});
     TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, spec.compression);
     TIFFSetField(tif.get(), TIFFTAG_ORIENTATION, spec.orientation);
@@ -161,6 +220,8 @@ inline std::vector<std::uint8_t> makeTiff(const TiffSpec& spec)
         TIFFWriteScanline(tif.get(), row.data(), std::uint32_t(y), 0);
     }
     tif.reset();
+    if (!spec.makerNote.empty())
+        appendMakerNote(out, spec.makerNote);
     return out;
 }
 

@@ -533,6 +533,28 @@ TEST_F(ImageProviderTest, ARefusedFileNamesItsReason)
     // camera's RAW file would begin, no camera's does.
     std::vector<std::uint8_t> tiffNoise = bytesOf(std::string_view("II*\x00\x08\x00\x00\x00", 8));
     tiffNoise.insert(tiffNoise.end(), noise.begin(), noise.end());
+    // Random bytes written over the middle of a photo of its whole length:
+    // its data breaks off at a marker that is none.
+    std::vector<std::uint8_t> overwrittenJpeg = imageio::encodeJpeg(
+        {{640, 480}, imageio::testing::readerOf(noiseImage(640, 480, 5, false)), nullptr, {}});
+    std::copy(noise.begin(), noise.end(), overwrittenJpeg.begin() + std::ptrdiff_t(overwrittenJpeg.size() / 2));
+    // Pictures that cameras and converters write: an uncompressed palette
+    // picture naming its camera, and a picture with the camera's maker note.
+    const std::vector<std::uint8_t> cameraPalette = imageio::testing::makeTiff(
+        {.width = 64, .height = 48, .samples = 1, .compression = COMPRESSION_NONE, .palette = true, .make = "NIKON"});
+    // One entry and the maker's further data.
+    std::vector<std::uint8_t> cameraNote = {1, 0, 1, 0, 3, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    cameraNote.resize(200, 0x20);
+    const std::vector<std::uint8_t> cameraTiff = imageio::testing::makeTiff(
+        {.width = 64,
+         .height = 48,
+         .compression = COMPRESSION_NONE,
+         .make = "Canon",
+         .makerNote = cameraNote});
+    std::vector<std::uint8_t> cutCameraTiff = cameraTiff;
+    cutCameraTiff.resize(cameraTiff.size() / 2);
+    const std::string tiffUnderRawName =
+        "This file is a TIFF picture under the name of a camera RAW file. Rename it to end in .tif to open it.";
 
     const struct {
         const char* name;
@@ -546,6 +568,7 @@ TEST_F(ImageProviderTest, ARefusedFileNamesItsReason)
         {"random.jpg", noise, damaged},
         {"bad_start.jpg", flipped(jpeg, 3), damaged},
         {"cut.jpg", cutJpeg, cutShort},
+        {"overwritten.jpg", overwrittenJpeg, damaged},
         {"notes.png", bytesOf("These are notes, not a picture.\nSecond line.\n"), notAPicture},
         {"notes.txt", bytesOf("Plain text."), notAPicture},
         {"archive.jpg", archive, notAPicture},
@@ -564,7 +587,11 @@ TEST_F(ImageProviderTest, ARefusedFileNamesItsReason)
         {"renamed.cr2", png,
          "This file is a PNG picture under the name of a camera RAW file. Rename it to end in .png to open it."},
         {"renamed.nef", imageio::encodeTiff({picture.size, imageio::testing::readerOf(picture), nullptr, {}}),
-         "This file is a TIFF picture under the name of a camera RAW file. Rename it to end in .tif to open it."},
+         tiffUnderRawName},
+        {"palette.nef", cameraPalette, tiffUnderRawName},
+        {"palette.cr2", cameraPalette, tiffUnderRawName},
+        {"camera.cr2", cameraTiff, tiffUnderRawName},
+        {"camera_cut.cr2", cutCameraTiff, cutShort},
         {"renamed.arw", jpeg,
          "This file is a JPEG picture under the name of a camera RAW file. Rename it to end in .jpg to open it."},
         {"photo.nef", boxed, otherKind},
