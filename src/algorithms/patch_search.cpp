@@ -74,21 +74,6 @@ constexpr std::int64_t KRunTextureFactor = 4;
 constexpr std::int64_t KRunTextureAllowance = 5000;
 constexpr std::int64_t KRunDetailFactor = 4;
 constexpr std::int64_t KRunDetailAllowance = 400;
-// A copy carried up or down from a band of another tone than the photo
-// beyond it (the brown water under a row of barges, a strip of shadow along
-// the bottom edge) finds no look-alike of that tone with as much photo
-// below it as the run asks: the band is lower than the run. It then took
-// the tone of the open water elsewhere, a straight seam along the edge. A
-// rim cell's seed has its run halved, up to this many times, until a
-// look-alike of its own tone (every channel's mean within `KToneReach`
-// levels) lets it in.
-constexpr int KMaxShortenings = 3;
-constexpr int KToneReach = 12;
-// Past the photo's top or bottom edge, a copy carried along the margin,
-// parallel to the edge, comes from wherever the margin's copies started:
-// under such a band it would bring the open water's tone in from further
-// along. It keeps to the tone of the edge's patch straight in from its
-// cell, as `KToneReach` tells, unless the cell has nothing else.
 
 /// `most[i]` becomes the largest of `values[i]` to `values[i + window - 1]`,
 /// for every window that fits; the rest of `most` is left as it is.
@@ -184,7 +169,6 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
     while (m_knownY1 >= 0 && m_known.unknownCount(0, m_knownY1, m_width, 1) == std::uint32_t(m_width))
         --m_knownY1;
     prepareRunStrips();
-    prepareTones();
     buildTree(random);
     m_tree->setCacheWindow(std::max(m_originX - KCacheMargin, 0), std::max(m_originY - KCacheMargin, 0),
                            std::min(m_maxX - m_originX + 2 * KCacheMargin, m_width),
@@ -320,7 +304,7 @@ void CPatchSearch::prepareRunStrips()
     }
 }
 
-CPatchSearch::Outwards::Outwards(const CPatchSearch& search, int query, int dx, int dy, int shortening)
+CPatchSearch::Outwards::Outwards(const CPatchSearch& search, int query, int dx, int dy)
     : m_search(search), m_straight((dx != 0) != (dy != 0)), m_sideways(dy == 0), m_ux((dx < 0) - (dx > 0)),
       m_uy((dy < 0) - (dy > 0)), m_queryY(positionY(query))
 {
@@ -328,11 +312,6 @@ CPatchSearch::Outwards::Outwards(const CPatchSearch& search, int query, int dx, 
         return;
     m_strips = &search.m_runStrips[wayOut(m_ux, m_uy)];
     m_run = m_strips->run;
-    if (!m_sideways && shortening > 0) {
-        m_run >>= std::min(shortening, 30);
-        m_shortened = true;
-        m_query = query;
-    }
     const std::size_t at = std::size_t(m_queryY) * search.m_width + positionX(query);
     auto limit = [&](const std::vector<std::uint32_t>& values, std::int64_t factor, std::int64_t allowance) {
         return values.empty() ? std::numeric_limits<std::uint32_t>::max()
@@ -373,71 +352,11 @@ bool CPatchSearch::Outwards::admits(int candidate) const
     if (!m_search.known(std::min(px, px + m_run * m_ux), std::min(py, py + m_run * m_uy),
                         KPatchSide + m_run * std::abs(m_ux), KPatchSide + m_run * std::abs(m_uy)))
         return false;
-    if (m_shortened) {
-        if (!m_search.sameTone(m_query, candidate))
-            return false;
-        for (int k = 0; k <= m_run; ++k) {
-            const std::size_t at = std::size_t(py + k * m_uy) * m_search.m_width + std::size_t(px + k * m_ux);
-            if (!m_search.m_fineDetail.empty() && m_search.m_fineDetail[at] > m_detailLimit)
-                return false;
-            if (!m_search.m_textures.empty() && m_search.m_textures[at] > m_textureLimit)
-                return false;
-        }
-        return true;
-    }
     const std::size_t from = std::size_t(py) * m_search.m_width + px;
     if (!m_strips->detail.empty() && m_strips->detail[from] > m_detailLimit)
         return false;
     if (!m_strips->textures.empty() && m_strips->textures[from] > m_textureLimit)
         return false;
-    return true;
-}
-
-void CPatchSearch::prepareTones()
-{
-    m_tones.clear();
-    if (!m_colour || m_width < KPatchSide || m_height < KPatchSide)
-        return;
-    const CImage& image = m_colour->image();
-    m_tones.assign(std::size_t(m_width) * m_height, {});
-    // Column sums of each channel over the patch's rows, slid down the image.
-    constexpr int n = KPatchSide * KPatchSide;
-    std::vector<std::array<int, 3>> columns(static_cast<std::size_t>(m_width));
-    for (int y = 0; y + KPatchSide <= m_height; ++y) {
-        for (int x = 0; x < m_width; ++x) {
-            std::array<int, 3>& sum = columns[std::size_t(x)];
-            if (y == 0) {
-                sum = {};
-                for (int dy = 0; dy < KPatchSide; ++dy)
-                    for (std::size_t c = 0; c < 3; ++c)
-                        sum[c] += image.pixel(x, dy)[c];
-            } else
-                for (std::size_t c = 0; c < 3; ++c)
-                    sum[c] += image.pixel(x, y + KPatchSide - 1)[c] - image.pixel(x, y - 1)[c];
-        }
-        std::array<int, 3> row{};
-        for (int x = 0; x < m_width; ++x) {
-            for (std::size_t c = 0; c < 3; ++c) {
-                row[c] += columns[std::size_t(x)][c];
-                if (x >= KPatchSide)
-                    row[c] -= columns[std::size_t(x - KPatchSide)][c];
-            }
-            if (x >= KPatchSide - 1)
-                for (std::size_t c = 0; c < 3; ++c)
-                    m_tones[std::size_t(y) * m_width + std::size_t(x - KPatchSide + 1)][c] = std::uint8_t(row[c] / n);
-        }
-    }
-}
-
-bool CPatchSearch::sameTone(int a, int b) const
-{
-    if (m_tones.empty())
-        return true;
-    const auto& ta = m_tones[std::size_t(positionY(a)) * m_width + std::size_t(positionX(a))];
-    const auto& tb = m_tones[std::size_t(positionY(b)) * m_width + std::size_t(positionX(b))];
-    for (std::size_t c = 0; c < 3; ++c)
-        if (std::abs(int(ta[c]) - int(tb[c])) > KToneReach)
-            return false;
     return true;
 }
 
@@ -454,39 +373,26 @@ int CPatchSearch::seedFor(int index, int query, Random& random)
     if (sides == 0)
         return m_tree->nearest(query, query, 0, nullptr, random, KSeedAsker);
     std::vector<Behind> patches;
-    for (std::size_t k = 0; k < sides; ++k)
+    std::vector<Outwards> outwards;
+    CPatchTree::CandidateBox box;
+    for (std::size_t k = 0; k < sides; ++k) {
         patches.emplace_back(*this, query, behind[k][0], behind[k][1]);
-    const std::array<int, 3> start = m_tree->nearestThree(query, query);
-    // Only a cell with one way out, up or down, has its run shortened: at a
-    // corner the copy also goes sideways, and a short run there lets the
-    // busy foot of a hull or a post along the photo's edge in.
-    const bool upOrDown = sides == 1 && behind[0][0] == 0;
-    int first = KNoPosition;
-    for (int shortening = 0; shortening <= (upOrDown ? KMaxShortenings : 0); ++shortening) {
-        std::vector<Outwards> outwards;
-        CPatchTree::CandidateBox box;
-        for (std::size_t k = 0; k < sides; ++k)
-            box = outwards.emplace_back(*this, query, behind[k][0], behind[k][1], shortening).narrow(box);
-        const int found = m_tree->nearestThreeWith(
-            query, query,
-            [&](int candidate) {
-                return std::all_of(outwards.begin(), outwards.end(),
-                                   [candidate](const Outwards& o) { return o.admits(candidate); });
-            },
-            [&](int candidate, std::int64_t bound) {
-                std::int64_t sum = 0;
-                for (const Behind& b : patches)
-                    if ((sum += b.cost(candidate, bound * 4 / KBehindQuarters - sum)) * KBehindQuarters / 4 > bound)
-                        break;
-                return std::min<std::int64_t>(sum * KBehindQuarters / 4, KWorstCost);
-            },
-            start, box)[0];
-        if (shortening == 0)
-            first = found;
-        if (found != KNoPosition && sameTone(query, found))
-            return found;
+        box = outwards.emplace_back(*this, query, behind[k][0], behind[k][1]).narrow(box);
     }
-    return first;
+    return m_tree->nearestThreeWith(
+        query, query,
+        [&](int candidate) {
+            return std::all_of(outwards.begin(), outwards.end(),
+                               [candidate](const Outwards& o) { return o.admits(candidate); });
+        },
+        [&](int candidate, std::int64_t bound) {
+            std::int64_t sum = 0;
+            for (const Behind& b : patches)
+                if ((sum += b.cost(candidate, bound * 4 / KBehindQuarters - sum)) * KBehindQuarters / 4 > bound)
+                    break;
+            return std::min<std::int64_t>(sum * KBehindQuarters / 4, KWorstCost);
+        },
+        m_tree->nearestThree(query, query), box)[0];
 }
 
 int CPatchSearch::restartFrom(const Visit& v, int source, int neighbour, int dx, int dy)
@@ -644,35 +550,17 @@ void CPatchSearch::reevaluate(const Visit& v, int index)
     cell.quality = confidence(v, index % m_columns, index / m_columns);
 }
 
-bool CPatchSearch::edgePatchOf(int index, int& x, int& y, bool& beyondRows, bool& beyondColumns) const
-{
-    const int cx = cellX(index % m_columns), cy = cellY(index / m_columns);
-    x = std::clamp(cx, m_knownX0, std::max(m_knownX1 + 1 - KPatchSide, m_knownX0));
-    y = std::clamp(cy, m_knownY0, std::max(m_knownY1 + 1 - KPatchSide, m_knownY0));
-    beyondColumns = x != cx;
-    beyondRows = y != cy;
-    return (beyondRows || beyondColumns) && known(x, y, KPatchSide, KPatchSide);
-}
-
 bool CPatchSearch::fitsDetail(int index, int candidate) const
 {
     if (m_fineDetail.empty())
         return true;
-    int rx = 0, ry = 0;
-    bool rows = false, columns = false;
-    if (!edgePatchOf(index, rx, ry, rows, columns))
+    const int x = m_originX + KStep * (index % m_columns) - KStep, y = m_originY + KStep * (index / m_columns) - KStep;
+    const int rx = std::clamp(x, m_knownX0, std::max(m_knownX1 + 1 - KPatchSide, m_knownX0));
+    const int ry = std::clamp(y, m_knownY0, std::max(m_knownY1 + 1 - KPatchSide, m_knownY0));
+    if ((rx == x && ry == y) || !known(rx, ry, KPatchSide, KPatchSide))
         return true;
     const std::int64_t limit = KRunDetailFactor * m_fineDetail[std::size_t(ry) * m_width + rx] + KRunDetailAllowance;
     return m_fineDetail[std::size_t(positionY(candidate)) * m_width + positionX(candidate)] <= limit;
-}
-
-bool CPatchSearch::keepsEdgeTone(int index, int dc, int candidate) const
-{
-    int ex = 0, ey = 0;
-    bool rows = false, columns = false;
-    if (dc == 0 || !edgePatchOf(index, ex, ey, rows, columns) || !rows || columns)
-        return true;
-    return sameTone(packPosition(ex, ey), candidate);
 }
 
 bool CPatchSearch::tryCandidate(const Visit& v, int index, int candidate)
@@ -716,8 +604,6 @@ void CPatchSearch::refineCell(const Visit& v, int index)
     // measured twice.
     std::array<int, 1 + 4 + KNeighbours.size()> tried;
     std::size_t triedCount = 0;
-    std::array<int, KNeighbours.size()> offTone;
-    std::size_t offToneCount = 0;
     auto tryOnce = [&](int candidate) {
         if (std::find(tried.begin(), tried.begin() + triedCount, candidate) != tried.begin() + triedCount)
             return;
@@ -742,24 +628,15 @@ void CPatchSearch::refineCell(const Visit& v, int index)
         const int ex = positionX(n.source), ey = positionY(n.source);
         const int g = m_info->segmentAt(ex + 3, ey + 3);
         const int cx = ex - dx, cy = ey - dy;
-        auto tryCarried = [&](int candidate) {
-            if (keepsEdgeTone(index, nb.dc, candidate))
-                tryOnce(candidate);
-            else
-                offTone[offToneCount++] = candidate;
-        };
         if (known(cx, cy, 7, 7) && m_info->segmentAt(cx, cy) == g && m_info->segmentAt(cx + 6, cy) == g &&
             m_info->segmentAt(cx, cy + 6) == g && m_info->segmentAt(cx + 6, cy + 6) == g) {
-            tryCarried(packPosition(cx, cy));
+            tryOnce(packPosition(cx, cy));
             continue;
         }
         const int m = restartFrom(v, n.source, int(k), dx, dy);
         if (m != KNoPosition && known(positionX(m) - dx, positionY(m) - dy, 7, 7))
-            tryCarried(packPosition(positionX(m) - dx, positionY(m) - dy));
+            tryOnce(packPosition(positionX(m) - dx, positionY(m) - dy));
     }
-    if (cell.source == KNoPosition)
-        for (std::size_t i = 0; i < offToneCount; ++i)
-            tryOnce(offTone[i]);
     if (cell.costly && cell.source == before) {
         auto clear = [&](Cell& target) {
             setSource(v, target, KNoPosition);

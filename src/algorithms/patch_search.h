@@ -158,8 +158,7 @@ private:
     /// there no busier than `query`. Any other copy keeps to nothing.
     class Outwards {
     public:
-        /// `shortening` halves the run up or down that many times.
-        Outwards(const CPatchSearch& search, int query, int dx, int dy, int shortening = 0);
+        Outwards(const CPatchSearch& search, int query, int dx, int dy);
         /// False when a copy from `candidate` would not keep to it.
         bool admits(int candidate) const;
         /// `box` narrowed to where `admits` may let a candidate in.
@@ -171,18 +170,8 @@ private:
         int m_ux, m_uy, m_queryY;
         const RunStrips* m_strips = nullptr;
         int m_run = 0;
-        // Shortened, the strips hold a longer run: the strip is read along,
-        // and only a look-alike of the query's tone is let in.
-        bool m_shortened = false;
-        int m_query = 0;
         std::uint32_t m_textureLimit = 0, m_detailLimit = 0;
     };
-    /// The mean colour of every patch of the work copy, by its position;
-    /// none without the colour comparator.
-    void prepareTones();
-    /// True when the patches at `a` and `b` are of about one tone, or when
-    /// there is no colour to tell.
-    bool sameTone(int a, int b) const;
     /// The strip of photo that a copy has shown: the patches from (x, y)
     /// back along (ux, uy) for `length` pixels.
     struct Band {
@@ -197,15 +186,6 @@ private:
     /// `candidate` holds much finer detail than the known patch nearest to
     /// it straight in.
     bool fitsDetail(int index, int candidate) const;
-    /// The known patch nearest to cell `index` straight in from the photo's
-    /// edge, for a cell beyond the known rows or columns; `beyondRows` and
-    /// `beyondColumns` say which. False for a cell over the photo.
-    bool edgePatchOf(int index, int& x, int& y, bool& beyondRows, bool& beyondColumns) const;
-    /// False when cell `index` lies above or below the photo (not at a
-    /// corner) and `candidate`, a copy carried sideways by a neighbour
-    /// `dc` columns away, is of another tone than the edge's patch straight
-    /// in from the cell.
-    bool keepsEdgeTone(int index, int dc, int candidate) const;
     int confidence(const Visit& v, int c, int r) const;
     int fillPass(const Visit& v, int threshold);
     void closingPass(const Visit& v, int threshold);
@@ -242,7 +222,6 @@ private:
     algorithms::KnownAreaTable m_known;
     std::vector<std::uint32_t> m_textures;
     std::vector<std::uint32_t> m_fineDetail;
-    std::vector<std::array<std::uint8_t, 3>> m_tones;
     int m_knownX0 = 0, m_knownX1 = -1;  // the first and last columns with a known pixel
     int m_knownY0 = 0, m_knownY1 = -1;  // ... and rows
     std::array<RunStrips, 4> m_runStrips;  // by `wayOut`
