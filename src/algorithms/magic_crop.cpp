@@ -325,9 +325,20 @@ private:
         const int x0 = std::clamp(m_imageX, 0, W), x1 = std::clamp(m_imageX + m_imageW, x0, W);
         const int y0 = std::clamp(m_imageY, 0, H), y1 = std::clamp(m_imageY + m_imageH, y0, H);
         const Span interior = untouchedInterior();
-        std::atomic<bool> anyEmpty{false};
+        // The box around what is left empty: a cell or two that found no
+        // patch. Its colours come only from the pixels around it, so the
+        // nearest fill walks that box, not the whole canvas.
+        struct Box {
+            int x0, y0, x1, y1;  // both ends included; empty while x1 < x0
+            void add(const Box& b)
+            {
+                *this = {std::min(x0, b.x0), std::min(y0, b.y0), std::max(x1, b.x1), std::max(y1, b.y1)};
+            }
+        };
+        std::mutex boxLock;
+        Box empty{W, H, -1, -1};
         base::parallelFor(0, std::size_t(H), 64, [&](std::size_t begin, std::size_t end) {
-            bool empty = false;
+            Box found{W, H, -1, -1};
             for (int y = int(begin); y < int(end); ++y) {
                 const bool inPhoto = y >= y0 && y < y1;
                 auto scan = [&](int from, int to) {
@@ -337,16 +348,18 @@ private:
                             if (inPhoto && x >= x0 && x < x1)
                                 p[3] = 1;
                             else
-                                empty = true;
+                                found.add({x, y, x, y});
                         }
                 };
                 interior.split(y, W, scan);
             }
-            if (empty)
-                anyEmpty = true;
+            if (found.x1 < 0)
+                return;
+            const std::lock_guard lock(boxLock);
+            empty.add(found);
         });
-        if (anyEmpty)
-            fillEmptyFromNearest(canvas, 0, 0, W - 1, H - 1, 1);
+        if (empty.x1 >= 0)
+            fillEmptyFromNearest(canvas, empty.x0 - 1, empty.y0 - 1, empty.x1 + 1, empty.y1 + 1, 1);
         markFlatAreas(interior);
     }
 

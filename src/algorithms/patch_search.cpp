@@ -74,6 +74,18 @@ constexpr std::int64_t KRunTextureFactor = 4;
 constexpr std::int64_t KRunTextureAllowance = 5000;
 constexpr std::int64_t KRunDetailFactor = 4;
 constexpr std::int64_t KRunDetailAllowance = 400;
+// A band that runs out of the photo sideways, a barge's cover between the
+// water and the hulls, may have no look-alike of its own with known photo
+// beside it for the whole run: the band is shorter than that, or its rim
+// is flatter than its middle, whose strips are then turned away. The copy
+// then took a patch of another layer within `KLayerReach`, of another tone
+// (the water beside the barge, a hull), and the band ended at the photo's
+// edge in a straight seam. A copy carried sideways whose look-alike is of
+// another tone than its own patch has its run halved, up to this many
+// times, until a look-alike of its own tone (every channel's patch mean
+// within `KToneReach` levels) lets it in.
+constexpr int KMaxShortenings = 2;
+constexpr int KToneReach = 12;
 
 /// `most[i]` becomes the largest of `values[i]` to `values[i + window - 1]`,
 /// for every window that fits; the rest of `most` is left as it is.
@@ -169,6 +181,7 @@ void CPatchSearch::prepare(bool nineRegions, Random& random)
     while (m_knownY1 >= 0 && m_known.unknownCount(0, m_knownY1, m_width, 1) == std::uint32_t(m_width))
         --m_knownY1;
     prepareRunStrips();
+    prepareTones();
     buildTree(random);
     m_tree->setCacheWindow(std::max(m_originX - KCacheMargin, 0), std::max(m_originY - KCacheMargin, 0),
                            std::min(m_maxX - m_originX + 2 * KCacheMargin, m_width),
@@ -304,14 +317,16 @@ void CPatchSearch::prepareRunStrips()
     }
 }
 
-CPatchSearch::Outwards::Outwards(const CPatchSearch& search, int query, int dx, int dy)
+CPatchSearch::Outwards::Outwards(const CPatchSearch& search, int query, int dx, int dy, int shortening)
     : m_search(search), m_straight((dx != 0) != (dy != 0)), m_sideways(dy == 0), m_ux((dx < 0) - (dx > 0)),
-      m_uy((dy < 0) - (dy > 0)), m_queryY(positionY(query))
+      m_uy((dy < 0) - (dy > 0)), m_queryY(positionY(query)), m_query(query), m_shortened(shortening > 0)
 {
     if (!m_straight)
         return;
     m_strips = &search.m_runStrips[wayOut(m_ux, m_uy)];
     m_run = m_strips->run;
+    if (m_shortened)
+        m_run >>= std::min(shortening, 30);
     const std::size_t at = std::size_t(m_queryY) * search.m_width + positionX(query);
     auto limit = [&](const std::vector<std::uint32_t>& values, std::int64_t factor, std::int64_t allowance) {
         return values.empty() ? std::numeric_limits<std::uint32_t>::max()
@@ -352,6 +367,20 @@ bool CPatchSearch::Outwards::admits(int candidate) const
     if (!m_search.known(std::min(px, px + m_run * m_ux), std::min(py, py + m_run * m_uy),
                         KPatchSide + m_run * std::abs(m_ux), KPatchSide + m_run * std::abs(m_uy)))
         return false;
+    if (m_shortened) {
+        // The strips hold the whole run's busiest patch: a shorter run is
+        // walked.
+        if (!m_search.sameTone(m_query, candidate))
+            return false;
+        for (int k = 0; k <= m_run; ++k) {
+            const std::size_t at = std::size_t(py + k * m_uy) * m_search.m_width + std::size_t(px + k * m_ux);
+            if (!m_search.m_fineDetail.empty() && m_search.m_fineDetail[at] > m_detailLimit)
+                return false;
+            if (!m_search.m_textures.empty() && m_search.m_textures[at] > m_textureLimit)
+                return false;
+        }
+        return true;
+    }
     const std::size_t from = std::size_t(py) * m_search.m_width + px;
     if (!m_strips->detail.empty() && m_strips->detail[from] > m_detailLimit)
         return false;
@@ -373,26 +402,92 @@ int CPatchSearch::seedFor(int index, int query, Random& random)
     if (sides == 0)
         return m_tree->nearest(query, query, 0, nullptr, random, KSeedAsker);
     std::vector<Behind> patches;
-    std::vector<Outwards> outwards;
-    CPatchTree::CandidateBox box;
-    for (std::size_t k = 0; k < sides; ++k) {
+    for (std::size_t k = 0; k < sides; ++k)
         patches.emplace_back(*this, query, behind[k][0], behind[k][1]);
-        box = outwards.emplace_back(*this, query, behind[k][0], behind[k][1]).narrow(box);
+    const std::array<int, 3> start = m_tree->nearestThree(query, query);
+    auto search = [&](int shortening) {
+        std::vector<Outwards> outwards;
+        CPatchTree::CandidateBox box;
+        for (std::size_t k = 0; k < sides; ++k)
+            box = outwards.emplace_back(*this, query, behind[k][0], behind[k][1], shortening).narrow(box);
+        return m_tree->nearestThreeWith(
+            query, query,
+            [&](int candidate) {
+                return std::all_of(outwards.begin(), outwards.end(),
+                                   [candidate](const Outwards& o) { return o.admits(candidate); });
+            },
+            [&](int candidate, std::int64_t bound) {
+                std::int64_t sum = 0;
+                for (const Behind& b : patches)
+                    if ((sum += b.cost(candidate, bound * 4 / KBehindQuarters - sum)) * KBehindQuarters / 4 > bound)
+                        break;
+                return std::min<std::int64_t>(sum * KBehindQuarters / 4, KWorstCost);
+            },
+            start, box);
+    };
+    return ownToneSideways(query, sides == 1 && behind[0][1] == 0, search)[0];
+}
+
+template <typename Search>
+std::array<int, 3> CPatchSearch::ownToneSideways(int query, bool sideways, const Search& search) const
+{
+    const std::array<int, 3> found = search(0);
+    if (!sideways || (found[0] != KNoPosition && sameTone(query, found[0])))
+        return found;
+    for (int shortening = 1; shortening <= KMaxShortenings; ++shortening) {
+        const std::array<int, 3> own = search(shortening);
+        if (own[0] != KNoPosition)
+            return own;
     }
-    return m_tree->nearestThreeWith(
-        query, query,
-        [&](int candidate) {
-            return std::all_of(outwards.begin(), outwards.end(),
-                               [candidate](const Outwards& o) { return o.admits(candidate); });
-        },
-        [&](int candidate, std::int64_t bound) {
-            std::int64_t sum = 0;
-            for (const Behind& b : patches)
-                if ((sum += b.cost(candidate, bound * 4 / KBehindQuarters - sum)) * KBehindQuarters / 4 > bound)
-                    break;
-            return std::min<std::int64_t>(sum * KBehindQuarters / 4, KWorstCost);
-        },
-        m_tree->nearestThree(query, query), box)[0];
+    return found;
+}
+
+void CPatchSearch::prepareTones()
+{
+    m_tones.clear();
+    if (!m_colour || m_width < KPatchSide || m_height < KPatchSide)
+        return;
+    const CImage& image = m_colour->image();
+    m_tones.assign(std::size_t(m_width) * m_height, {});
+    // Column sums of each channel over the patch's rows, slid down the image.
+    constexpr int n = KPatchSide * KPatchSide;
+    std::vector<std::array<int, 3>> columns(static_cast<std::size_t>(m_width));
+    for (int y = 0; y + KPatchSide <= m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
+            std::array<int, 3>& sum = columns[std::size_t(x)];
+            if (y == 0) {
+                sum = {};
+                for (int dy = 0; dy < KPatchSide; ++dy)
+                    for (std::size_t c = 0; c < 3; ++c)
+                        sum[c] += image.pixel(x, dy)[c];
+            } else
+                for (std::size_t c = 0; c < 3; ++c)
+                    sum[c] += image.pixel(x, y + KPatchSide - 1)[c] - image.pixel(x, y - 1)[c];
+        }
+        std::array<int, 3> row{};
+        for (int x = 0; x < m_width; ++x) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                row[c] += columns[std::size_t(x)][c];
+                if (x >= KPatchSide)
+                    row[c] -= columns[std::size_t(x - KPatchSide)][c];
+            }
+            if (x >= KPatchSide - 1)
+                for (std::size_t c = 0; c < 3; ++c)
+                    m_tones[std::size_t(y) * m_width + std::size_t(x - KPatchSide + 1)][c] = std::uint8_t(row[c] / n);
+        }
+    }
+}
+
+bool CPatchSearch::sameTone(int a, int b) const
+{
+    if (m_tones.empty())
+        return true;
+    const auto& ta = m_tones[std::size_t(positionY(a)) * m_width + std::size_t(positionX(a))];
+    const auto& tb = m_tones[std::size_t(positionY(b)) * m_width + std::size_t(positionX(b))];
+    for (std::size_t c = 0; c < 3; ++c)
+        if (std::abs(int(ta[c]) - int(tb[c])) > KToneReach)
+            return false;
+    return true;
 }
 
 int CPatchSearch::restartFrom(const Visit& v, int source, int neighbour, int dx, int dy)
@@ -409,9 +504,9 @@ int CPatchSearch::restartFrom(const Visit& v, int source, int neighbour, int dx,
     // it has just shown: the look-alikes at the photo's edge are mostly that
     // strip a few pixels further in.
     const Band band{ex, ey, (dx > 0) - (dx < 0), (dy > 0) - (dy < 0), KStripShown};
-    auto search = [&] {
+    auto searchWith = [&](int shortening) {
         const Behind behind(*this, source, dx, dy);
-        const Outwards outwards(*this, source, dx, dy);
+        const Outwards outwards(*this, source, dx, dy, shortening);
         return m_tree->nearestThreeWith(
             source, source, [&](int candidate) { return !band.holds(candidate) && outwards.admits(candidate); },
             [&](int candidate, std::int64_t bound) {
@@ -421,6 +516,7 @@ int CPatchSearch::restartFrom(const Visit& v, int source, int neighbour, int dx,
             },
             m_tree->nearestThree(source, source), outwards.narrow({}));
     };
+    auto search = [&] { return ownToneSideways(source, dy == 0, searchWith); };
     const int wx = ex - m_restartX, wy = ey - m_restartY;
     if (wx < 0 || wy < 0 || wx >= m_restartW || wy >= m_restartH)
         return search()[std::size_t(v.random.below(3))];

@@ -142,6 +142,11 @@ private:
     /// The look-alike of a rim cell's patch at `query`, judged together with
     /// the known patches behind it, away from the cells to fill beside it.
     int seedFor(int index, int query, algorithms::Random& random);
+    /// `search(0)`, the three look-alikes of a copy carried out of the photo
+    /// from `query`; for one carried `sideways` whose best look-alike is of
+    /// another tone, `search` with a shorter run instead, when that finds any.
+    template <typename Search>
+    std::array<int, 3> ownToneSideways(int query, bool sideways, const Search& search) const;
     /// The way out of the photo along (`ux`, `uy`): left, right, up or down.
     static std::size_t wayOut(int ux, int uy);
     /// How far a copy carried out of the photo each way goes on, and the
@@ -155,10 +160,12 @@ private:
     /// What a copy carried straight out of the photo from `query` keeps to
     /// (`dx`, `dy` the patch behind it): sideways, the layer of `query`;
     /// known photo for as far as the margin reaches (`RunStrips`), and a strip
-    /// there no busier than `query`. Any other copy keeps to nothing.
+    /// there no busier than `query`. Any other copy keeps to nothing. With
+    /// a `shortening`, the run is halved that many times and the look-alike
+    /// keeps to the tone of `query` too (`sameTone`).
     class Outwards {
     public:
-        Outwards(const CPatchSearch& search, int query, int dx, int dy);
+        Outwards(const CPatchSearch& search, int query, int dx, int dy, int shortening = 0);
         /// False when a copy from `candidate` would not keep to it.
         bool admits(int candidate) const;
         /// `box` narrowed to where `admits` may let a candidate in.
@@ -171,7 +178,13 @@ private:
         const RunStrips* m_strips = nullptr;
         int m_run = 0;
         std::uint32_t m_textureLimit = 0, m_detailLimit = 0;
+        int m_query = 0;
+        bool m_shortened = false;
     };
+    /// The mean of each channel of the patch at every position of the work copy.
+    void prepareTones();
+    /// True when the patches at `a` and `b` are of about one tone.
+    bool sameTone(int a, int b) const;
     /// The strip of photo that a copy has shown: the patches from (x, y)
     /// back along (ux, uy) for `length` pixels.
     struct Band {
@@ -225,6 +238,7 @@ private:
     int m_knownX0 = 0, m_knownX1 = -1;  // the first and last columns with a known pixel
     int m_knownY0 = 0, m_knownY1 = -1;  // ... and rows
     std::array<RunStrips, 4> m_runStrips;  // by `wayOut`
+    std::vector<std::array<std::uint8_t, 3>> m_tones;
     /// The restarts' look-alikes, per pixel of the tree's cache window and
     /// neighbour direction. Each is a plain function of its key, so whoever
     /// fills an entry first writes what any other would.

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -199,6 +200,66 @@ TEST(MagicCrop, ThinLinesInTheSkyAreNotCarriedIntoTheMargin)
             dark += margin && scenes::luma(c.picture.at(x, y)) < 75;
         }
     EXPECT_EQ(dark, 0) << "pixels of a stay in the sky of the margin";
+}
+
+// The water along the photo's bottom edge lies in a band of its own tone
+// (brown, under a row of barges) lower than a copy carried down needs of
+// photo below its look-alike: the margin below goes on in the band's tone,
+// not in the open water's from higher up, which would end the band in a
+// straight seam.
+//
+// Off until the fill keeps that tone: every seed fills the margin under the
+// band in the water's tone (about 115, 130, 140 against the band's 130, 100,
+// 60). Halving the run of such a copy until it finds a look-alike of the
+// band's tone mends this scene, but not the river's: there the margin under
+// the barges takes blue water carried sideways along the margin from the
+// open water further left, not from the rim's look-alikes. At the work
+// copy's scale those copies are of about the edge's own tone (each
+// channel's patch mean within 12 levels of the edge's patch straight in):
+// the blue shows only in the finer pixels. Holding a copy carried along
+// the bottom margin to the edge's tone, with the halved runs for a rim
+// cell's seed only, passes this scene and makes the river's margin under
+// the barges a little less blue, but slows the fill of a 12-megapixel photo
+// by about a third; halving the runs of restarts or of corner cells too
+// brings pieces of hulls and tarpaulins into the bottom-right corner.
+TEST(MagicCrop, DISABLED_TheMarginBelowALowBandAtTheBottomEdgeKeepsTheBandsTone)
+{
+    constexpr int KMargin = 300;
+    scenes::Scene photo = scenes::makeScene(1200, 800, 300, 5);
+    Canvas c = canvasAround(photo, KMargin);
+    CImage probe(c.picture.pixels.data(), c.picture.width, c.picture.height, false);
+    const int scale = createMagicCrop(&probe, KMargin, KMargin, photo.width, photo.height, {})->patchSize() / 7;
+    // About 19 work pixels, as under the barges.
+    const int bandTop = photo.height - 19 * scale;
+    constexpr std::array<int, 3> KWaterShift{-15, 30, 80};
+    for (int y = photo.horizon; y < bandTop; ++y)
+        for (int x = 0; x < photo.width; ++x)
+            for (std::size_t k = 0; k < 3; ++k)
+                photo.at(x, y)[k] = scenes::clampByte(photo.at(x, y)[k] + KWaterShift[k]);
+    c = canvasAround(photo, KMargin);
+    auto meanOf = [](const scenes::Scene& s, int x0, int y0, int x1, int y1) {
+        std::array<double, 3> mean{};
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                for (std::size_t k = 0; k < 3; ++k)
+                    mean[k] += s.at(x, y)[k] / double(std::int64_t(x1 - x0) * (y1 - y0));
+        return mean;
+    };
+    const std::array<double, 3> band = meanOf(photo, 0, bandTop + 2 * scale, photo.width, photo.height);
+    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+        Canvas filled = c;
+        algorithms::Job job;
+        job.seed = seed;
+        ASSERT_TRUE(fill(filled, job));
+        // The first band's height of margin under the photo, in strips of a
+        // tenth of its width: none of them takes the water's tone.
+        const int y0 = KMargin + photo.height, y1 = y0 + (photo.height - bandTop);
+        for (int x = KMargin; x + photo.width / 10 <= KMargin + photo.width; x += photo.width / 10) {
+            const std::array<double, 3> below = meanOf(filled.picture, x, y0, x + photo.width / 10, y1);
+            for (std::size_t k = 0; k < 3; ++k)
+                EXPECT_NEAR(below[k], band[k], 8.0) << "seed " << seed << ", strip at " << x << ", channel " << k;
+        }
+    }
 }
 
 struct ScaleCase {

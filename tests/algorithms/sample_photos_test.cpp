@@ -500,6 +500,40 @@ TEST(SampleFillCopies, TheBargesRowOfFittingsComesBackAtMostOnce)
     });
 }
 
+// Off until the cover goes on with every seed. Without a shorter run for
+// a copy carried sideways every seed fails, the cover's rows taking the
+// open water from about 1100 pixels further left or a hull: the strips of
+// the cover itself are turned away, its rim being flatter and of finer
+// detail than the cover further in. With it, seeds 2, 4 and 8 still fail
+// (2, 3 and 0 of the 6 cells); and with a margin of 160 the cover still
+// ends at the photo's edge, with water beside it.
+TEST(SampleFillCopies, DISABLED_TheBargesCoverGoesOnPastTheRightEdge)
+{
+    BRELVO_REQUIRE_SAMPLES(samples);
+    extendWithEverySeed(samples / "photos" / "river_boats.jpg", [](const Extended& e, std::uint32_t seed) {
+        // The barge's green cover reaches the photo's right edge 1245 ..
+        // 1295 pixels from its top, over some 540 pixels of the photo. The
+        // first third of the margin beside it copies the cover, not the
+        // water or the hulls beside and below it, which would end the cover
+        // in a straight seam at the edge.
+        constexpr int KCoverX0 = 1700, KCoverY0 = 1235, KCoverY1 = 1315;
+        constexpr int KRowsY0 = 1245, KRowsY1 = 1295;
+        const int s = e.scale(), width = e.canvas->width() - 2 * e.margin;
+        const int edge = e.margin + width, third = e.margin / 3;
+        int cells = 0, cover = 0;
+        for (const algorithms::CopiedPatch& p : e.engine->copiedPatches()) {
+            const int x = (p.x + 3) * s, y = (p.y + 3) * s - e.margin;
+            if (x < edge || x >= edge + third || y < KRowsY0 || y > KRowsY1)
+                continue;
+            ++cells;
+            const int sx = (p.sourceX + 3) * s - e.margin, sy = (p.sourceY + 3) * s - e.margin;
+            cover += sx >= KCoverX0 && sx < width && sy >= KCoverY0 && sy <= KCoverY1;
+        }
+        ASSERT_GT(cells, 0) << "seed " << seed;
+        EXPECT_GE(4 * cover, 3 * cells) << "seed " << seed << ": " << cover << " of " << cells << " cells";
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Photos, SampleFill,
                          testing::Values(SampleExtension{"Desert", "landscape_desert.jpg"},
                                          SampleExtension{"Beach", "beach_rocks_people.jpg"}),
