@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 namespace help {
@@ -464,21 +465,35 @@ void HelpTipsViewSimple::keepBubblesApart(const std::vector<ui::Rect>& keepOff)
     std::stable_sort(tied.begin(), tied.end(), larger);
     std::stable_sort(free.begin(), free.end(), larger);
     std::vector<const HelpTipContainer*> placed;
+    bool allClear = true;
     for (const std::vector<HelpTipContainer*>* group : {&tied, &free})
         for (HelpTipContainer* tip : *group) {
-            keepClear(*tip, keepOff, placed);
+            allClear = keepClear(*tip, keepOff, placed) && allClear;
             placed.push_back(tip);
         }
+    // One placed early may stand where a later one needs to be: each then
+    // takes its place again among all the others, the free ones first.
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds && !allClear; ++round) {
+        allClear = true;
+        for (const std::vector<HelpTipContainer*>* group : {&free, &tied})
+            for (HelpTipContainer* tip : *group) {
+                std::vector<const HelpTipContainer*> others;
+                std::copy_if(placed.begin(), placed.end(), std::back_inserter(others),
+                             [&](const HelpTipContainer* other) { return other != tip; });
+                allClear = keepClear(*tip, keepOff, others) && allClear;
+            }
+    }
 }
 
-void HelpTipsViewSimple::keepClear(HelpTipContainer& tip, std::vector<ui::Rect> keepOff,
+bool HelpTipsViewSimple::keepClear(HelpTipContainer& tip, std::vector<ui::Rect> keepOff,
                                    std::span<const HelpTipContainer* const> others)
 {
     const std::size_t controls = keepOff.size();
     for (const HelpTipContainer* other : others)
         keepOff.push_back(other->helpTipView()->frame());
     if (tip.keepClearOf(keepOff))
-        return;
+        return true;
     // Where the window has no room for that (a short one, with tips nearly
     // its height), bubbles may meet where neither has its text or icon.
     // A bubble's picture keeps a margin round what it draws.
@@ -507,7 +522,7 @@ void HelpTipsViewSimple::keepClear(HelpTipContainer& tip, std::vector<ui::Rect> 
         }
         return true;
     };
-    tip.keepClearOf(keepOff, ownPartsUncovered);
+    return tip.keepClearOf(keepOff, ownPartsUncovered);
 }
 
 void HelpTipsViewSimple::hideHideHintButton()

@@ -101,8 +101,8 @@ private:
     void keepBubblesApart(const std::vector<ui::Rect>& keepOff);
     /// Moves `tip`'s bubble off `keepOff` and off the bubbles of `others`;
     /// where no place near is clear of those, to one where neither covers
-    /// the other's text or icon.
-    static void keepClear(HelpTipContainer& tip, std::vector<ui::Rect> keepOff,
+    /// the other's text or icon. Says whether it found such a place.
+    static bool keepClear(HelpTipContainer& tip, std::vector<ui::Rect> keepOff,
                           std::span<const HelpTipContainer* const> others);
     /// Whether the hint shown fades in the bubbles tagged `tag`.
     [[nodiscard]] bool showsWithThisHint(int tag) const;
