@@ -320,6 +320,11 @@ constexpr double kArrowGrowth = 0.1;
 constexpr double kLargestShortening = 0.5;
 /// A bubble this close to its control stands beside it.
 constexpr double kBesideReach = 2 * kClearMargin;
+/// A bubble slid along its side keeps the arrow's end this far inside it.
+constexpr double kArrowTuck = 36;
+constexpr double kSlideStep = 2;
+/// The spacing of the places a bubble without an arrow may also take.
+constexpr double kPlaceGrid = 8;
 
 bool covers(const ui::Rect& a, const ui::Rect& b)
 {
@@ -331,24 +336,26 @@ double sign(double v) { return v > 0.5 ? 1 : v < -0.5 ? -1 : 0; }
 
 }  // namespace
 
-void HelpTipContainer::keepClearOf(std::span<const ui::Rect> controls)
+bool HelpTipContainer::keepClearOf(std::span<const ui::Rect> controls,
+                                   const std::function<bool(const ui::Rect&)>& alsoClear)
 {
-    if (!m_helpTipView || controls.empty())
-        return;
+    if (!m_helpTipView)
+        return false;
+    if (controls.empty() && !alsoClear)
+        return true;
     const ui::Rect bubble = m_helpTipView->frame();
     const ui::Rect arrow = m_tipArrowView ? m_tipArrowView->frame() : ui::Rect{};
     const ui::Rect area = bounds();
     const auto clear = [&](const ui::Rect& b) {
         if (b.x < area.x || b.y < area.y || b.x + b.width > area.width || b.y + b.height > area.height)
             return false;
-        return std::none_of(controls.begin(), controls.end(), [&](const ui::Rect& c) { return covers(b, c); });
+        return std::none_of(controls.begin(), controls.end(), [&](const ui::Rect& c) { return covers(b, c); }) &&
+               (!alsoClear || alsoClear(b));
     };
     if (clear(bubble))
-        return;
-    if (arrow.width <= 0 || arrow.height <= 0) {
-        moveToNearestClearPlace(controls, clear);
-        return;
-    }
+        return true;
+    if (arrow.width <= 0 || arrow.height <= 0)
+        return moveToNearestClearPlace(controls, clear);
     // The arrow's end at the control stays; its far end and the bubble move
     // the way the bubble lies from the control.
     const ui::Point from{m_sourceObjectRect.x + m_sourceObjectRect.width / 2,
@@ -356,7 +363,7 @@ void HelpTipContainer::keepClearOf(std::span<const ui::Rect> controls)
     const double sx = sign(bubble.x + bubble.width / 2 - from.x);
     const double sy = sign(bubble.y + bubble.height / 2 - from.y);
     if (sy == 0)
-        return;
+        return false;
     // The arrow's width and height grow (or shrink) by these shares.
     struct Step {
         double kx, ky;
@@ -383,7 +390,7 @@ void HelpTipContainer::keepClearOf(std::span<const ui::Rect> controls)
     // First out along the arrow, as far as it takes.
     for (double k = kArrowGrowth; k <= kLongestArrow - 1 + 1e-9; k += kArrowGrowth)
         if (place({k, k}))
-            return;
+            return true;
     // Where that leaves the window or meets another control (near a corner,
     // or a button along the window's edge), the nearest place that is clear
     // with the arrow stretched one way only, or shortened.
@@ -402,7 +409,20 @@ void HelpTipContainer::keepClearOf(std::span<const ui::Rect> controls)
                      [&](const Step& a, const Step& b) { return distance(a) < distance(b); });
     for (const Step& step : steps)
         if (place(step))
-            return;
+            return true;
+    // The bubble may also slide along the side the arrow meets, the arrow
+    // as it is, while the arrow still ends well inside it.
+    const double arrowEnd = sx < 0 ? arrow.x : sx > 0 ? arrow.right() : arrow.x + arrow.width / 2;
+    const double leftmost = arrowEnd + kArrowTuck - bubble.width;
+    const double rightmost = arrowEnd - kArrowTuck;
+    for (double d = kSlideStep; bubble.x - d >= leftmost || bubble.x + d <= rightmost; d += kSlideStep)
+        for (const double x : {bubble.x - d, bubble.x + d}) {
+            const ui::Rect slid{x, bubble.y, bubble.width, bubble.height};
+            if (x >= leftmost && x <= rightmost && clear(slid)) {
+                m_helpTipView->setFrame(slid);
+                return true;
+            }
+        }
     // A short window can leave the arrow no clear way (a ring beside the
     // control, the history strip above it): the bubble then stands right
     // beside its control, where it needs no arrow, if a place there is clear.
@@ -414,10 +434,31 @@ void HelpTipContainer::keepClearOf(std::span<const ui::Rect> controls)
     };
     std::vector<ui::Rect> edges(controls.begin(), controls.end());
     edges.push_back(control);
-    if (moveToNearestClearPlace(edges, beside)) {
-        m_tipArrowView->removeFromSuperview();
-        m_tipArrowView.reset();
+    if (!moveToNearestClearPlace(edges, beside))
+        return false;
+    m_tipArrowView->removeFromSuperview();
+    m_tipArrowView.reset();
+    return true;
+}
+
+std::vector<ui::Rect> HelpTipContainer::readableParts() const
+{
+    std::vector<ui::Rect> parts;
+    if (!m_helpTipView)
+        return parts;
+    const ui::Rect bubble = m_helpTipView->frame();
+    if (const ui::Label* label = m_helpTipView->textBlockLabel()) {
+        // The label centres its lines in its box, which may be the whole bubble.
+        const ui::Rect f = label->frame();
+        const ui::Size text = label->sizeThatFits({f.width, kTextMeasureHeight});
+        const double width = std::min(text.width, f.width);
+        const double height = std::min(text.height, f.height);
+        parts.push_back({bubble.x + f.x + (f.width - width) / 2, bubble.y + f.y + (f.height - height) / 2, width,
+                         height});
     }
+    if (m_helpTipIconView)
+        parts.push_back(m_helpTipIconView->frame());
+    return parts;
 }
 
 bool HelpTipContainer::moveToNearestClearPlace(std::span<const ui::Rect> controls,
@@ -437,6 +478,12 @@ bool HelpTipContainer::moveToNearestClearPlace(std::span<const ui::Rect> control
         ys.push_back(c.bottom() - 2 * kClearMargin);
         ys.push_back(c.y + 2 * kClearMargin - bubble.height);
     }
+    // A small window crowded with controls and other bubbles may have room
+    // only where no edge of them leads: a grid over the window finds it.
+    for (double x = area.x; x + bubble.width <= area.width; x += kPlaceGrid)
+        xs.push_back(x);
+    for (double y = area.y; y + bubble.height <= area.height; y += kPlaceGrid)
+        ys.push_back(y);
     std::optional<ui::Point> best;
     double bestDistance = 0;
     for (const double x : xs)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace help {
 
@@ -134,8 +135,13 @@ public:
     /// that, the nearest clear place right beside the control, where the
     /// arrow is dropped. A bubble that no such place clears stays where it
     /// was built. A tip without an arrow moves, with its icon, to the nearest
-    /// clear place.
-    void keepClearOf(std::span<const ui::Rect> controls);
+    /// clear place. A place must also pass `alsoClear`, when given, which
+    /// sees the bubble's frame there. Says whether the bubble ends clear.
+    bool keepClearOf(std::span<const ui::Rect> controls,
+                     const std::function<bool(const ui::Rect&)>& alsoClear = {});
+    /// What another bubble must leave uncovered for this tip to be read:
+    /// its text's lines and its gesture icon, in the container's points.
+    [[nodiscard]] std::vector<ui::Rect> readableParts() const;
     /// Mode `kTipModeIcon` fades in the bubble and its icon, any other mode
     /// the bubble and its arrow. The tool number is not used.
     void showHelpTip(int mode, int tool = 0);

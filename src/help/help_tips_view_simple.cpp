@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 namespace help {
@@ -134,6 +135,7 @@ void HelpTipsViewSimple::initHelpTipForGlobalHelpWithType(std::uint16_t type, st
     const HintDevice device = currentDevice();
     for (const HintBubble& b : buildHint(static_cast<GlobalHelpType>(type), m_built->element, tips, device, m_locate))
         addBubble(b, device);
+    keepBubblesApart(placesToKeepOff(device));
 }
 
 namespace {
@@ -433,6 +435,94 @@ void HelpTipsViewSimple::keepBubblesClear()
     for (const auto& view : subviews())
         if (auto* tip = dynamic_cast<HelpTipContainer*>(view.get()))
             tip->keepClearOf(keepOff);
+    keepBubblesApart(keepOff);
+}
+
+bool HelpTipsViewSimple::showsWithThisHint(int tag) const
+{
+    const std::span<const ShownTag> shown = shownTags(static_cast<GlobalHelpType>(m_helpTip));
+    return std::any_of(shown.begin(), shown.end(), [&](const ShownTag& s) { return s.tag == tag; });
+}
+
+void HelpTipsViewSimple::keepBubblesApart(const std::vector<ui::Rect>& keepOff)
+{
+    // Bubbles shown together are each read whole. Those tied to their
+    // control by an arrow have few places to go and take theirs first; a
+    // bubble without one may stand anywhere near and keeps off all of them.
+    std::vector<HelpTipContainer*> tied;
+    std::vector<HelpTipContainer*> free;
+    for (const auto& view : subviews()) {
+        auto* tip = dynamic_cast<HelpTipContainer*>(view.get());
+        if (tip && tip->helpTipView() && showsWithThisHint(tip->tag()))
+            (tip->tipArrowView() ? tied : free).push_back(tip);
+    }
+    // Within each, the larger bubbles find room first.
+    const auto larger = [](const HelpTipContainer* a, const HelpTipContainer* b) {
+        const ui::Size sa = a->helpTipView()->frame().size();
+        const ui::Size sb = b->helpTipView()->frame().size();
+        return sa.width * sa.height > sb.width * sb.height;
+    };
+    std::stable_sort(tied.begin(), tied.end(), larger);
+    std::stable_sort(free.begin(), free.end(), larger);
+    std::vector<const HelpTipContainer*> placed;
+    bool allClear = true;
+    for (const std::vector<HelpTipContainer*>* group : {&tied, &free})
+        for (HelpTipContainer* tip : *group) {
+            allClear = keepClear(*tip, keepOff, placed) && allClear;
+            placed.push_back(tip);
+        }
+    // One placed early may stand where a later one needs to be: each then
+    // takes its place again among all the others, the free ones first.
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds && !allClear; ++round) {
+        allClear = true;
+        for (const std::vector<HelpTipContainer*>* group : {&free, &tied})
+            for (HelpTipContainer* tip : *group) {
+                std::vector<const HelpTipContainer*> others;
+                std::copy_if(placed.begin(), placed.end(), std::back_inserter(others),
+                             [&](const HelpTipContainer* other) { return other != tip; });
+                allClear = keepClear(*tip, keepOff, others) && allClear;
+            }
+    }
+}
+
+bool HelpTipsViewSimple::keepClear(HelpTipContainer& tip, std::vector<ui::Rect> keepOff,
+                                   std::span<const HelpTipContainer* const> others)
+{
+    const std::size_t controls = keepOff.size();
+    for (const HelpTipContainer* other : others)
+        keepOff.push_back(other->helpTipView()->frame());
+    if (tip.keepClearOf(keepOff))
+        return true;
+    // Where the window has no room for that (a short one, with tips nearly
+    // its height), bubbles may meet where neither has its text or icon.
+    // A bubble's picture keeps a margin round what it draws.
+    constexpr double kPictureMargin = 4;
+    const auto drawn = [](const ui::Rect& r) {
+        return ui::Rect{r.x + kPictureMargin, r.y + kPictureMargin, r.width - 2 * kPictureMargin,
+                        r.height - 2 * kPictureMargin};
+    };
+    keepOff.resize(controls);
+    std::vector<ui::Rect> otherBubbles;
+    for (const HelpTipContainer* other : others) {
+        otherBubbles.push_back(drawn(other->helpTipView()->frame()));
+        for (const ui::Rect& part : other->readableParts())
+            keepOff.push_back({part.x - kPictureMargin, part.y - kPictureMargin, part.width + 2 * kPictureMargin,
+                               part.height + 2 * kPictureMargin});
+    }
+    const ui::Rect from = tip.helpTipView()->frame();
+    const std::vector<ui::Rect> ownParts = tip.readableParts();
+    const auto ownPartsUncovered = [&](const ui::Rect& at) {
+        for (ui::Rect part : ownParts) {
+            part.x += at.x - from.x;
+            part.y += at.y - from.y;
+            if (std::any_of(otherBubbles.begin(), otherBubbles.end(),
+                            [&](const ui::Rect& b) { return b.intersects(part); }))
+                return false;
+        }
+        return true;
+    };
+    return tip.keepClearOf(keepOff, ownPartsUncovered);
 }
 
 void HelpTipsViewSimple::hideHideHintButton()
@@ -589,6 +679,7 @@ void HelpTipsViewSimple::relayOut()
     for (const HintBubble& b :
          buildHint(static_cast<GlobalHelpType>(m_helpTip), m_built->element, m_built->tips, device, m_locate))
         addBubble(b, device);
+    keepBubblesApart(placesToKeepOff(device));
     if (m_hideHintsBtn)
         bringSubviewToFront(m_hideHintsBtn.get());
     showGlobalBubbles();

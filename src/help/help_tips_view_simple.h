@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace help {
@@ -95,6 +96,16 @@ private:
     /// Moves every bubble off the controls, and a margin off the main
     /// button and "Disable hints".
     void keepBubblesClear();
+    /// Moves each bubble the hint shows off `keepOff` and off the others it
+    /// shows, or at least off their texts and icons.
+    void keepBubblesApart(const std::vector<ui::Rect>& keepOff);
+    /// Moves `tip`'s bubble off `keepOff` and off the bubbles of `others`;
+    /// where no place near is clear of those, to one where neither covers
+    /// the other's text or icon. Says whether it found such a place.
+    static bool keepClear(HelpTipContainer& tip, std::vector<ui::Rect> keepOff,
+                          std::span<const HelpTipContainer* const> others);
+    /// Whether the hint shown fades in the bubbles tagged `tag`.
+    [[nodiscard]] bool showsWithThisHint(int tag) const;
     /// What the bubbles keep off: the controls shown on the canvas and the
     /// buttons of the views under the overlay, and the main button and
     /// "Disable hints" with the button's margin round each. The buttons are

@@ -538,6 +538,8 @@ protected:
             }
         }
         EXPECT_GT(bubbles, 0) << when;
+        if (placed == Placed::KBubblesAndButton)
+            expectBubblesReadable(when);
         if (disable) {
             const ui::Rect f = disable->frame();
             EXPECT_TRUE(inside(f, area, 0)) << when << ": \"Disable hints\" at " << f.x << "," << f.y << " "
@@ -554,6 +556,51 @@ protected:
                                            << f.width << "x" << f.height << " covers the control at " << c.x << ","
                                            << c.y << " " << c.width << "x" << c.height;
             }
+    }
+
+    /// Every bubble shown leaves the text and the gesture icon of every
+    /// other one uncovered: what a bubble draws keeps its picture's margin
+    /// off them.
+    void expectBubblesReadable(const std::string& when) const
+    {
+        struct Shown {
+            int tag;
+            ui::Rect bubble;
+            std::vector<ui::Rect> marks;
+        };
+        std::vector<Shown> shown;
+        for (const auto& view : overlay()->subviews()) {
+            auto* tip = dynamic_cast<help::HelpTipContainer*>(view.get());
+            if (!tip || !tip->helpTipView() || tip->helpTipView()->alpha() < 0.5)
+                continue;
+            Shown s{tip->tag(), tip->helpTipView()->frame(), {}};
+            if (const ui::Label* label = tip->helpTipView()->textBlockLabel()) {
+                // The lines as laid out, not the label's whole box.
+                const ui::Rect f = label->frame();
+                const ui::Size text = label->sizeThatFits({f.width, 1000});
+                const double top = f.y + std::max(0.0, (f.height - text.height) / 2);
+                s.marks.push_back({s.bubble.x + f.x + (f.width - text.width) / 2, s.bubble.y + top, text.width,
+                                   std::min(text.height, f.height)});
+            }
+            if (const ui::ImageView* icon = tip->helpTipIconView())
+                s.marks.push_back(icon->frame());
+            shown.push_back(std::move(s));
+        }
+        constexpr double kPictureMargin = 4;
+        for (const Shown& over : shown) {
+            const ui::Rect drawn{over.bubble.x + kPictureMargin, over.bubble.y + kPictureMargin,
+                                 over.bubble.width - 2 * kPictureMargin, over.bubble.height - 2 * kPictureMargin};
+            for (const Shown& under : shown) {
+                if (&over == &under)
+                    continue;
+                for (const ui::Rect& m : under.marks)
+                    EXPECT_FALSE(drawn.intersects(m))
+                        << when << ": the bubble of tag " << over.tag << " at " << over.bubble.x << ","
+                        << over.bubble.y << " " << over.bubble.width << "x" << over.bubble.height
+                        << " lies over the text or icon of tag " << under.tag << " at " << m.x << "," << m.y << " "
+                        << m.width << "x" << m.height;
+            }
+        }
     }
 
     /// The window as it shows now, once the bubbles have faded in, at the
@@ -904,6 +951,15 @@ INSTANTIATE_TEST_SUITE_P(
     DesktopWindows, SmallWindowHintPlaces,
     ::testing::Values(HintWindow{"desktop2x", platform::DeviceProfile::KTablet, 2.0, {800, 500}, false},
                       HintWindow{"small2x", platform::DeviceProfile::KTablet, 2.0, {640, 400}, true}),
+    [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });
+
+// The small window turned to portrait, the rings taking much of its lower
+// half: Clone Stamp's menu tip still lies on the side panel's edge, and the
+// tip of the button with a menu behind it on two items of the strip, where
+// no place along their arrows is clear. Off until those find room.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_PortraitWindow, SmallWindowHintPlaces,
+    ::testing::Values(HintWindow{"portrait2x", platform::DeviceProfile::KTablet, 2.0, {400, 640}, false}),
     [](const ::testing::TestParamInfo<HintWindow>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
