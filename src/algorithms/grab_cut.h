@@ -36,6 +36,11 @@ public:
                                 const algorithms::Job& job = {});
 };
 
+/// The seed of the refinement's random generator wherever the program
+/// refines a selection, so that the same photo and marks always give the
+/// same selection, whatever ran before in the process.
+constexpr std::uint32_t KSelectionRefinementSeed = 1;
+
 /// Replaces the region's selection (alpha <= 230, the Retouch mark is 128)
 /// with the refined one: inside the bounding box of the selection alpha 128
 /// selected and 255 not; pixels outside that box and all colours stay.

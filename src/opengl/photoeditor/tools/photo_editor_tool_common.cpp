@@ -341,12 +341,17 @@ bool PhotoEditorToolCommon::hasImageToEdit(PhotoEditor* editor)
 
 algorithms::Job PhotoEditorToolCommon::progressJob(double from, double to) const
 {
+    return progressJob(from, to, static_cast<std::uint32_t>(std::rand()));
+}
+
+algorithms::Job PhotoEditorToolCommon::progressJob(double from, double to, std::uint32_t seed) const
+{
     algorithms::Job job;
     PhotoEditorUserInterface* ui = m_userInterface;
     job.progress = base::ProgressRange(
         [ui](double value) { ui->performUIAction(PhotoEditorActionId::KReportProgress, value, 0); }, from, to);
     job.cancel = &m_cancelWorkers;
-    job.seed = static_cast<std::uint32_t>(std::rand());
+    job.seed = seed;
     return job;
 }
 

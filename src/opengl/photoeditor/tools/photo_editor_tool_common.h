@@ -164,6 +164,9 @@ protected:
     /// actions: progress goes to the host between `from` and `to`, and the
     /// job is cancelled when the tool leaves.
     algorithms::Job progressJob(double from, double to) const;
+    /// The same with a given seed for the algorithm's random generator, for
+    /// an algorithm whose result must not depend on what ran before it.
+    algorithms::Job progressJob(double from, double to, std::uint32_t seed) const;
     /// Cancels the long worker actions still running for this tool and waits
     /// until they have returned, giving up the GL lock meanwhile. Detaching
     /// does it; a tool whose own state the workers use calls it before

@@ -106,10 +106,29 @@ protected:
         ASSERT_EQ(m_editor->performAction(KHasSelection), 1);
         m_editor->performAction(KRunRetouch);
         m_editor->performAction(KFinishProcessing);
+        letFadesRun();
+    }
+    /// Frames until a fade has run its course (touches wait for it).
+    void letFadesRun()
+    {
         m_screen->bind();
         m_editor->draw();
         m_editor->m_time += 2;
         m_editor->draw();
+    }
+    /// The shell's refinement of the marks: the worker's step, its finish
+    /// and the commit that it schedules.
+    void refineMarked()
+    {
+        const size_t scheduled = m_retouchHost->background.size();
+        EXPECT_EQ(m_editor->performAction(KOptimizeSelection), 1);
+        m_editor->performAction(KFinishProcessing);
+        ASSERT_EQ(m_retouchHost->background.size(), scheduled + 1);
+        const auto& commit = m_retouchHost->background.back();
+        EXPECT_EQ(commit.id, KScheduledCommit);
+        m_editor->performAction(KScheduledCommit, commit.a, commit.b);
+        m_editor->performAction(KScheduledCommit, 0, 0);
+        EXPECT_FALSE(m_tool->isProcessing());
     }
     /// A frame after any fade has run its course.
     void frame(const std::string& name)
@@ -358,18 +377,47 @@ TEST_F(Retouch, EachRunTellsItsOwnOutcomeNotThePreviousOne)
 TEST_F(Retouch, RefinementFollowsTheMan)
 {
     lassoTheMan();
-    EXPECT_EQ(m_editor->performAction(KOptimizeSelection), 1);
-    m_editor->performAction(KFinishProcessing);
-    ASSERT_EQ(m_retouchHost->background.size(), 1u);
-    EXPECT_EQ(m_retouchHost->background[0].id, KScheduledCommit);
-    m_editor->performAction(KScheduledCommit, m_retouchHost->background[0].a, m_retouchHost->background[0].b);
-    m_editor->performAction(KScheduledCommit, 0, 0);
-    EXPECT_FALSE(m_tool->isProcessing());
+    ASSERT_NO_FATAL_FAILURE(refineMarked());
     const std::vector<std::uint8_t> refined = pixels();
     // The man stays marked; the sky beside his head that the lasso took is not.
     EXPECT_EQ(refined[(static_cast<size_t>(250) * m_photoWidth + 490) * 4 + 3], 128);
     EXPECT_EQ(refined[(static_cast<size_t>(118) * m_photoWidth + 440) * 4 + 3], 255);
     frame("retouch_refined.png");
+}
+
+// The same marks on the same photo refine to the same selection, whatever
+// ran in the program before: here a refinement of other marks comes between
+// two of the man's.
+TEST_F(Retouch, TheSameMarksRefineToTheSameSelectionEveryTime)
+{
+    letFadesRun();
+    lassoTheMan();
+    const std::vector<std::uint8_t> marked = pixels();
+    ASSERT_GT(alphaCount(marked, 128), 0);
+    ASSERT_NO_FATAL_FAILURE(refineMarked());
+    const std::vector<std::uint8_t> first = pixels();
+    ASSERT_NE(first, marked);
+    m_editor->undo();
+    m_editor->undo();
+    letFadesRun();
+    ASSERT_EQ(pixels(), m_original);
+
+    // Other marks, refined in between.
+    m_editor->performAction(KSetActiveTool, KRetouchBrush, 40);
+    stroke({{120, 520}, {300, 540}});
+    ASSERT_NO_FATAL_FAILURE(refineMarked());
+    m_editor->undo();
+    m_editor->undo();
+    letFadesRun();
+    ASSERT_EQ(pixels(), m_original);
+
+    m_editor->performAction(KSetActiveTool, KRetouchLasso, 0);
+    lassoTheMan();
+    ASSERT_EQ(pixels(), marked);
+    ASSERT_NO_FATAL_FAILURE(refineMarked());
+    const std::vector<std::uint8_t> second = pixels();
+    EXPECT_EQ(alphaCount(second, 128), alphaCount(first, 128));
+    EXPECT_TRUE(second == first) << "the refined selection differs";
 }
 
 // A refinement whose tiles cannot be read from their files (a file gone,

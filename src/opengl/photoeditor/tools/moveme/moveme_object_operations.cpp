@@ -581,7 +581,7 @@ bool MoveMePhotoEditorTool::optimizeSelection()
     }
     m_userInterface->performUIAction(KReportProgress, 0.01, 0);
     CImage image(m_processing_buffer.data(), region.width, region.height, false);
-    optimizeSelectionWithGrabCut(image, progressJob(0.01, 1.0));
+    optimizeSelectionWithGrabCut(image, progressJob(0.01, 1.0, KSelectionRefinementSeed));
     return true;
 }
 

@@ -278,7 +278,7 @@ bool RetouchPhotoEditorTool::optimizeSelection()
     m_region.resize(words.size() * 4);
     std::memcpy(m_region.data(), words.data(), m_region.size());
     CImage image(m_region.data(), w, h, false);
-    optimizeSelectionWithGrabCut(image, progressJob(kRefinementReadProgress, 1));
+    optimizeSelectionWithGrabCut(image, progressJob(kRefinementReadProgress, 1, KSelectionRefinementSeed));
     m_selectionOptimised = true;
     return true;
 }
