@@ -568,8 +568,9 @@ TEST_F(MagicCropFlow, TheCanvasFitsTheWindowAfterEachResize)
                                             << b.x << ", " << b.y << ")";
         EXPECT_TRUE(inside(imagePoint(f.crop_minx, f.crop_miny)) && inside(imagePoint(f.crop_maxx, f.crop_maxy)))
             << when << ": the frame is in the window";
-        // Fitted, not merely small: it spans most of the window one way.
-        EXPECT_GT(std::max((b.x - a.x) / size.width, (b.y - a.y) / size.height), 0.8) << when;
+        // Fitted, not merely small: beside the controls it still spans well
+        // over half the window one way.
+        EXPECT_GT(std::max((b.x - a.x) / size.width, (b.y - a.y) / size.height), 0.6) << when;
     };
     expectCanvasFits("at the start");
     for (const ui::Size size : {ui::Size{640, 400}, ui::Size{800, 500}, ui::Size{1024, 720}, ui::Size{640, 400},

@@ -702,15 +702,20 @@ void MagicCropPhotoEditorTool::fitCanvasInView()
     m_editor->setImageScale(view.scale);
     m_editor->setImageShiftX(view.shiftX);
     m_editor->setImageShiftY(view.shiftY);
+    m_lastFit = view;
     rememberViewCentre();
 }
 
 bool MagicCropPhotoEditorTool::isCanvasFittedInView() const
 {
     // A shift a pixel off is the rounding of a centre between two pixels.
-    const CanvasView view = canvasFit();
-    return view.scale == m_editor->getImageScale() && std::abs(view.shiftX - m_editor->getImageShiftX()) <= 1 &&
-           std::abs(view.shiftY - m_editor->getImageShiftY()) <= 1;
+    // The controls may have moved since the last fit (a ring opening): a
+    // view left where that fit put it still counts as fitted.
+    const auto shows = [&](const CanvasView& view) {
+        return view.scale == m_editor->getImageScale() && std::abs(view.shiftX - m_editor->getImageShiftX()) <= 1 &&
+               std::abs(view.shiftY - m_editor->getImageShiftY()) <= 1;
+    };
+    return shows(m_lastFit) || shows(canvasFit());
 }
 
 void MagicCropPhotoEditorTool::toggleZoomFit()

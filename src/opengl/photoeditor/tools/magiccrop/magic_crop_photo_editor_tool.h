@@ -285,6 +285,8 @@ private:
     /// The canvas was shown whole when the window began to turn or resize:
     /// it is fitted again to the new size.
     bool m_canvasFittedBeforeRotation = false;
+    /// The view that the last fit set.
+    CanvasView m_lastFit;
     bool m_isTransformStarted = false;
     Matrix4 m_freeTransform{};
     Matrix4 m_startTransform{};
