@@ -109,6 +109,7 @@ void CanvasControls::putHistoryPanelBack()
         const ui::Rect r = m_restPanel->frame();
         m_restPanel->setFrame({m_historyPosition.x + f.width, m_historyPosition.y, r.width, r.height});
     }
+    m_controller.userInterface()->refreshShellControlAreas();
 }
 
 void CanvasControls::setHistoryPanelShown(bool shown)
@@ -194,6 +195,7 @@ void CanvasControls::afterOpeningImage()
             m_restPanel->setHidden(false);
     }
     m_history->collapseWithAnimation(false);
+    m_controller.userInterface()->refreshShellControlAreas();
     m_history->refreshHistory();
 }
 

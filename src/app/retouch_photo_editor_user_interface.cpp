@@ -7,7 +7,10 @@
 #include "app/download_manager.h"
 #include "app/textures_list.h"
 
+#include "app/canvas_controls.h"
+#include "app/history_menu_view_controller.h"
 #include "app/main_view_controller.h"
+#include "app/open_gl_retouch_view.h"
 #include "app/image_opening.h"
 #include "app/presets.h"
 #include "base/log.h"
@@ -243,6 +246,37 @@ bool RetouchPhotoEditorUserInterface::onRetouchSingleTap(bool alreadyHandled)
 void RetouchPhotoEditorUserInterface::zoomIn()
 {
     onMain([](MainViewController& c) { c.canvasControls().ZoomInAction(); });
+}
+
+std::vector<CoveredArea> RetouchPhotoEditorUserInterface::shellControlAreas()
+{
+    if (platform::RunLoop::isMainThread())
+        refreshShellControlAreas();
+    const std::lock_guard lock(m_shellAreasMutex);
+    return m_shellAreas;
+}
+
+void RetouchPhotoEditorUserInterface::refreshShellControlAreas()
+{
+    std::vector<CoveredArea> areas;
+    MainViewController* controller = m_controller();
+    OpenGLRetouchView* canvas = controller ? controller->retouchView() : nullptr;
+    HistoryMenuViewController* history = controller ? controller->canvasControls().historyPanel() : nullptr;
+    if (canvas && history) {
+        // The panel's own place: it slides and fades out of the way of a
+        // ring or a hint for a while, and comes back there.
+        const ui::View& panel = history->view();
+        if (!panel.isHidden() && panel.superview()) {
+            const ui::Point at = controller->canvasControls().historyPosition();
+            const ui::Rect r = panel.superview()->convert(ui::Rect{at.x, at.y, panel.frame().width,
+                                                                   panel.frame().height}, canvas);
+            const auto scale = static_cast<float>(canvas->display().getScale());
+            areas.push_back({static_cast<float>(r.x) * scale, static_cast<float>(r.y) * scale,
+                             static_cast<float>(r.right()) * scale, static_cast<float>(r.bottom()) * scale, false});
+        }
+    }
+    const std::lock_guard lock(m_shellAreasMutex);
+    m_shellAreas = std::move(areas);
 }
 
 void RetouchPhotoEditorUserInterface::showTooltip(const std::string& text, int icon)

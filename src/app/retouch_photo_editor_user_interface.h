@@ -56,6 +56,11 @@ public:
     bool onRetouchSingleTap(bool alreadyHandled) override;
     void setUndoRedoEnabled(bool undo, bool redo) override;
     void zoomIn() override;
+    /// On the main thread the shell's controls as they stand now, kept for
+    /// the workers; on a worker what was kept.
+    std::vector<CoveredArea> shellControlAreas() override;
+    /// Takes the shell's controls as they stand now (main thread).
+    void refreshShellControlAreas();
     void showTooltip(const std::string& text, int icon) override;
     // The live camera picture.
     void startCapturingFrame() override { m_camera.startCapturingFrame(); }
@@ -159,6 +164,8 @@ private:
     /// next one so that no other object of that save takes its address.
     std::unique_ptr<ImageProvideSerializer> m_savedProviderForm;
     std::mutex m_restoredMutex;
+    std::mutex m_shellAreasMutex;
+    std::vector<CoveredArea> m_shellAreas;
     std::shared_ptr<ImageProvider> m_restoredProvider;
 };
 

@@ -21,6 +21,7 @@
 #include "menus/menu_buttons.h"
 #include "opengl/glmenucontrols/gl_check_button.h"
 #include "opengl/glmenucontrols/gl_radial_chain_menu.h"
+#include "opengl/glmenucontrols/gl_radial_menu.h"
 #include "opengl/glutils/gl_lock.h"
 #include "opengl/photoeditor/image_split.h"
 #include "opengl/photoeditor/photo_editor_impl.h"
@@ -567,8 +568,9 @@ TEST_F(MagicCropFlow, TheCanvasFitsTheWindowAfterEachResize)
                                             << b.x << ", " << b.y << ")";
         EXPECT_TRUE(inside(imagePoint(f.crop_minx, f.crop_miny)) && inside(imagePoint(f.crop_maxx, f.crop_maxy)))
             << when << ": the frame is in the window";
-        // Fitted, not merely small: it spans most of the window one way.
-        EXPECT_GT(std::max((b.x - a.x) / size.width, (b.y - a.y) / size.height), 0.8) << when;
+        // Fitted, not merely small: beside the controls it still spans well
+        // over half the window one way.
+        EXPECT_GT(std::max((b.x - a.x) / size.width, (b.y - a.y) / size.height), 0.6) << when;
     };
     expectCanvasFits("at the start");
     for (const ui::Size size : {ui::Size{640, 400}, ui::Size{800, 500}, ui::Size{1024, 720}, ui::Size{640, 400},
@@ -582,6 +584,147 @@ TEST_F(MagicCropFlow, TheCanvasFitsTheWindowAfterEachResize)
     }
     delegate().applicationWillTerminate();
 }
+
+/// A control over the canvas as it shows now, in window points: a box, or
+/// the disc of an open ring's background (a drag on it turns the ring).
+struct Control {
+    std::string name;
+    double x0, y0, x1, y1;
+    bool disc = false;
+
+    /// Whether a finger at `p` with `reach` points round it touches the control.
+    [[nodiscard]] bool touches(ui::Point p, double reach) const
+    {
+        if (disc) {
+            const double r = (x1 - x0) / 2;
+            return std::hypot(p.x - (x0 + x1) / 2, p.y - (y0 + y1) / 2) < r + reach;
+        }
+        const double dx = p.x - std::clamp(p.x, x0, x1), dy = p.y - std::clamp(p.y, y0, y1);
+        return std::hypot(dx, dy) < reach;
+    }
+};
+
+class MagicCropHandles : public MagicCropFlow, public ::testing::WithParamInterface<ui::Size> {
+protected:
+    void collect(GLSimpleElement* e, std::vector<Control>& out, bool root) const
+    {
+        if (!e || (!root && !e->isVisible()))
+            return;
+        const GLVec2 p = e->getScreenPosition();
+        const GLVec2 s = e->getScaledSize();
+        const ui::Point a = toWindow(p.x, p.y), b = toWindow(p.x + s.x, p.y + s.y);
+        const ui::Size window = m_harness.window().size();
+        const bool catcher = b.x - a.x >= 0.9 * window.width && b.y - a.y >= 0.9 * window.height;
+        if (!root && e->isTouchable() && s.x > 1 && s.y > 1 && !catcher)
+            out.push_back({e->getName(), a.x, a.y, b.x, b.y});
+        GLMenu* menu = e->getSubMenu();
+        if (!menu || (!root && !menu->isOpened()))
+            return;
+        if (const auto* ring = dynamic_cast<const GLRadialMenu*>(menu); ring && !root && ring->isBackgroundVisible()) {
+            const GLVec2 c = ring->getBackgroundCentre();
+            const float r = ring->getBackgroundRadius();
+            const ui::Point d0 = toWindow(c.x - r, c.y - r), d1 = toWindow(c.x + r, c.y + r);
+            out.push_back({e->getName() + "'s ring", d0.x, d0.y, d1.x, d1.y, true});
+        }
+        for (int i = 0; i < menu->getElementCount(); ++i)
+            collect(menu->getElement(i), out, false);
+    }
+
+    /// The history panel and every control of the engine's menus shown now.
+    [[nodiscard]] std::vector<Control> controls() const
+    {
+        std::vector<Control> out;
+        if (app::HistoryMenuViewController* history = m_controller->canvasControls().historyPanel()) {
+            const ui::View& v = history->view();
+            if (!v.isHidden() && v.alpha() > 0 && v.superview()) {
+                const ui::Rect r = v.convert(v.bounds(), nullptr);
+                out.push_back({"the history panel", r.x, r.y, r.right(), r.bottom()});
+            }
+        }
+        const GLLock::Scope gl;
+        collect(m_editor->getMainMenu()->getRootElement(), out, true);
+        collect(cropTool()->getGLMenu()->getRootElement(), out, true);
+        return out;
+    }
+
+    /// The corners and the middles of the sides of a box of image pixels,
+    /// in window points, with their names.
+    [[nodiscard]] std::vector<std::pair<std::string, ui::Point>> handles(float x0, float y0, float x1, float y1) const
+    {
+        const float mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+        return {{"top left", imagePoint(x0, y0)},    {"top", imagePoint(mx, y0)},
+                {"top right", imagePoint(x1, y0)},   {"right", imagePoint(x1, my)},
+                {"bottom right", imagePoint(x1, y1)}, {"bottom", imagePoint(mx, y1)},
+                {"bottom left", imagePoint(x0, y1)},  {"left", imagePoint(x0, my)}};
+    }
+
+    /// Every handle of `box` (what it is, in `when`) lies in the window with
+    /// no control within a fingertip of it.
+    void expectReachable(const std::string& when, const std::string& box,
+                         const std::vector<std::pair<std::string, ui::Point>>& points)
+    {
+        constexpr double kFingertip = 16;
+        const ui::Size window = m_harness.window().size();
+        const std::vector<Control> all = controls();
+        for (const auto& [name, p] : points) {
+            EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x <= window.width && p.y <= window.height)
+                << when << ": the " << box << "'s " << name << " handle at " << p.x << "," << p.y
+                << " is outside the window";
+            for (const Control& c : all)
+                EXPECT_FALSE(c.touches(p, kFingertip))
+                    << when << ": \"" << c.name << "\" " << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1
+                    << " lies over the " << box << "'s " << name << " handle at " << p.x << "," << p.y;
+        }
+    }
+};
+
+// The frame's handles, round the photo at first and round the whole canvas
+// once enlarged to it, lie clear of every control at each window size, and
+// a drag from a corner of the canvas enlarges the frame to it.
+TEST_P(MagicCropHandles, TheFramesHandlesLieClearOfTheControls)
+{
+    BRELVO_REQUIRE_GL();
+    BRELVO_REQUIRE_SAMPLES(samples);
+    const ui::Size size = GetParam();
+    open(samples / "photos" / "river_boats.jpg");
+    m_harness.window().resize(size);
+    m_harness.settle();
+    m_harness.advance(0.5);
+    enterMagicCrop();
+    waitForFill();
+    const std::string when = std::to_string(int(size.width)) + " x " + std::to_string(int(size.height));
+    const TCropState f = frame();
+    expectReachable(when, "frame", handles(f.crop_minx, f.crop_miny, f.crop_maxx + 1, f.crop_maxy + 1));
+    std::array<int, 4> area{};
+    {
+        const GLLock::Scope gl;
+        area = cropTool()->canvasArea();
+    }
+    const auto a0 = static_cast<float>(area[0]), a1 = static_cast<float>(area[1]);
+    const auto a2 = static_cast<float>(area[2] + 1), a3 = static_cast<float>(area[3] + 1);
+    expectReachable(when, "canvas", handles(a0, a1, a2, a3));
+    // Out to the canvas's corners from the frame's: the top left, then the
+    // bottom right.
+    drag(imagePoint(f.crop_minx, f.crop_miny), imagePoint(a0, a1));
+    drag(imagePoint(f.crop_maxx + 1, f.crop_maxy + 1), imagePoint(a2, a3));
+    m_harness.advance(1.0);
+    const TCropState g = frame();
+    EXPECT_LT(g.crop_minx, f.crop_minx) << when << ": the top left corner was not dragged out";
+    EXPECT_LT(g.crop_miny, f.crop_miny) << when;
+    EXPECT_GT(g.crop_maxx, f.crop_maxx) << when << ": the bottom right corner was not dragged out";
+    EXPECT_GT(g.crop_maxy, f.crop_maxy) << when;
+    expectReachable(when + ", enlarged", "frame", handles(g.crop_minx, g.crop_miny, g.crop_maxx + 1, g.crop_maxy + 1));
+    shot("magic-crop-handles-" + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)) + ".png");
+    delegate().applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MagicCropHandles,
+                         ::testing::Values(ui::Size{1280, 800}, ui::Size{800, 500}, ui::Size{640, 400},
+                                           ui::Size{400, 640}),
+                         [](const ::testing::TestParamInfo<ui::Size>& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
 
 // A step of the history that gives the photo another size, a jump back or
 // forward across an applied crop and Undo or Redo across one on the desktop,

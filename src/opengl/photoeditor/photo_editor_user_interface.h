@@ -1,5 +1,6 @@
 #pragma once
 
+#include "opengl/photoeditor/covered_areas.h"
 #include "opengl/photoeditor/photo_editor_action_id.h"
 #include "opengl/photoeditor/photo_editor_menu_type.h"
 #include "opengl/photoeditor/session/session_host.h"
@@ -164,6 +165,9 @@ public:
     virtual void onScaleChanged() {}
     /// Briefly shows the current scale.
     virtual void zoomIn() {}
+    /// The areas that the shell's own controls over the canvas take now, in
+    /// the GL view's pixels.
+    [[nodiscard]] virtual std::vector<CoveredArea> shellControlAreas() { return {}; }
     /// The editor removed layer `index`.
     virtual void onLayerRemoved(int /*index*/) {}
     /// The current layer changed, or a new picture was loaded.

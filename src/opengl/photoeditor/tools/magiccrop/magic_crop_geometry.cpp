@@ -3,7 +3,11 @@
 
 #include "opengl/photoeditor/tools/magiccrop/magic_crop_photo_editor_tool.h"
 
+#include "menus/main_photo_editor_gl_menu.h"
+#include "opengl/glmenucontrols/gl_check_button.h"
+#include "opengl/photoeditor/covered_areas.h"
 #include "opengl/photoeditor/photo_editor_layer.h"
+#include "opengl/photoeditor/photo_editor_user_interface.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -656,7 +660,40 @@ MagicCropPhotoEditorTool::CanvasView MagicCropPhotoEditorTool::canvasFit() const
     const float f = view.scale / 65536.0f;
     view.shiftX = m_editor->getViewportLeft() + static_cast<int>(dw / 2.0f - (x0 + bw / 2) * f);
     view.shiftY = m_editor->getViewportTop() + static_cast<int>(dh / 2.0f - (y0 + bh / 2) * f);
+    placeClearOfControls(view, x0, y0, bw, bh);
     return view;
+}
+
+void MagicCropPhotoEditorTool::placeClearOfControls(CanvasView& view, float x0, float y0, float bw, float bh) const
+{
+    // The frame's handles lie on the canvas, round the photo at first and
+    // on the canvas's outline once enlarged: the canvas goes into the room
+    // the controls leave, smaller where it must. A window with no such
+    // room keeps the plain fit.
+    const float left = static_cast<float>(m_editor->getViewportLeft());
+    const float top = static_cast<float>(m_editor->getViewportTop());
+    const ScreenBox room{left, top, left + static_cast<float>(m_editor->getViewportWidth()),
+                         top + static_cast<float>(m_editor->getViewportHeight())};
+    std::vector<CoveredArea> areas = coveredAreas({getGLMenu()}, {m_editor->getMainMenu()}, *m_userInterface, room);
+    // Apply and its reset come and go with the frame: their places count
+    // while they are hidden too.
+    if (const auto* mainMenu = dynamic_cast<const MainPhotoEditorGLMenu*>(m_editor->getMainMenu()))
+        for (const GLSimpleElement* button : {static_cast<const GLSimpleElement*>(mainMenu->getApplyButton()),
+                                              static_cast<const GLSimpleElement*>(mainMenu->getResetButton())})
+            if (button) {
+                const GLVec2 p = button->getScreenPosition();
+                const GLVec2 s = button->getScaledSize();
+                areas.push_back({p.x, p.y, p.x + s.x, p.y + s.y, false});
+            }
+    const float f = view.scale / 65536.0f;
+    const std::optional<ClearPlace> place = placeClearOf(bw * f, bh * f, room, areas, kHandleReach);
+    if (!place || (place->scale >= 1 && std::abs(place->x0 - (view.shiftX + x0 * f)) < 1 &&
+                   std::abs(place->y0 - (view.shiftY + y0 * f)) < 1))
+        return;
+    view.scale = std::max(static_cast<int>(static_cast<float>(view.scale) * place->scale), 1);
+    const float g = view.scale / 65536.0f;
+    view.shiftX = static_cast<int>(std::lround(place->x0 - x0 * g));
+    view.shiftY = static_cast<int>(std::lround(place->y0 - y0 * g));
 }
 
 void MagicCropPhotoEditorTool::fitCanvasInView()
@@ -665,15 +702,20 @@ void MagicCropPhotoEditorTool::fitCanvasInView()
     m_editor->setImageScale(view.scale);
     m_editor->setImageShiftX(view.shiftX);
     m_editor->setImageShiftY(view.shiftY);
+    m_lastFit = view;
     rememberViewCentre();
 }
 
 bool MagicCropPhotoEditorTool::isCanvasFittedInView() const
 {
     // A shift a pixel off is the rounding of a centre between two pixels.
-    const CanvasView view = canvasFit();
-    return view.scale == m_editor->getImageScale() && std::abs(view.shiftX - m_editor->getImageShiftX()) <= 1 &&
-           std::abs(view.shiftY - m_editor->getImageShiftY()) <= 1;
+    // The controls may have moved since the last fit (a ring opening): a
+    // view left where that fit put it still counts as fitted.
+    const auto shows = [&](const CanvasView& view) {
+        return view.scale == m_editor->getImageScale() && std::abs(view.shiftX - m_editor->getImageShiftX()) <= 1 &&
+               std::abs(view.shiftY - m_editor->getImageShiftY()) <= 1;
+    };
+    return shows(m_lastFit) || shows(canvasFit());
 }
 
 void MagicCropPhotoEditorTool::toggleZoomFit()

@@ -162,6 +162,9 @@ public:
     static float screenAngle(float dx, float dy);
     /// The largest view scale a pinch or a fit reaches (8.0 in 16.16).
     static constexpr int kMaximumViewScale = 0x80000;
+    /// How far from the canvas, in screen pixels, a fit keeps controls
+    /// away: half a handle's touch radius.
+    static constexpr float kHandleReach = 22.0f;
 
 protected:
     void drawImage(bool forLoupe) override;
@@ -185,6 +188,9 @@ private:
     /// The scale and shift that show the whole canvas in the view, with room
     /// round it.
     CanvasView canvasFit() const;
+    /// Moves and shrinks `view` so that no control lies over the canvas's
+    /// bounding box (x0, y0, bw, bh), nor within a handle's reach of it.
+    void placeClearOfControls(CanvasView& view, float x0, float y0, float bw, float bh) const;
 
     void commitLiveChanges();
     void markCropArea(bool commit);
@@ -279,6 +285,8 @@ private:
     /// The canvas was shown whole when the window began to turn or resize:
     /// it is fitted again to the new size.
     bool m_canvasFittedBeforeRotation = false;
+    /// The view that the last fit set.
+    CanvasView m_lastFit;
     bool m_isTransformStarted = false;
     Matrix4 m_freeTransform{};
     Matrix4 m_startTransform{};
